@@ -1,0 +1,161 @@
+// The one interface between the engine and the operating system: clock,
+// window-message queue, key state, pointer, presentation of the display
+// surface, message boxes and the input dialog. The engine keeps the message
+// model of the original desktop program (WM_* ids, wParam/lParam packing), so
+// the window procedure and every wait loop are engine code over this class.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qandor {
+
+// Message ids, with the values the script-visible behaviour depends on.
+inline constexpr uint32_t WM_DESTROY = 0x0002;
+inline constexpr uint32_t WM_SIZE = 0x0005;
+inline constexpr uint32_t WM_PAINT = 0x000F;
+inline constexpr uint32_t WM_CLOSE = 0x0010;
+inline constexpr uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr uint32_t WM_KEYUP = 0x0101;
+inline constexpr uint32_t WM_CHAR = 0x0102;
+inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
+inline constexpr uint32_t WM_COMMAND = 0x0111;
+inline constexpr uint32_t WM_TIMER = 0x0113;
+inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
+inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+inline constexpr uint32_t WM_RBUTTONUP = 0x0205;
+inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr uint32_t MM_MCINOTIFY = 0x03B9;
+inline constexpr uint32_t WM_USER = 0x0400;
+inline constexpr uint32_t WM_QUIT = 0x0012;
+
+inline constexpr uint32_t SIZE_RESTORED = 0;
+
+// Virtual-key codes for key messages and IsKeyDown.
+inline constexpr int VK_RETURN = 0x0D;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;  // Alt
+inline constexpr int VK_ESCAPE = 0x1B;
+inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_PRIOR = 0x21;  // Page Up
+inline constexpr int VK_NEXT = 0x22;   // Page Down
+inline constexpr int VK_LEFT = 0x25;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_RIGHT = 0x27;
+inline constexpr int VK_DOWN = 0x28;
+
+// A window message. Mouse messages carry the client position packed into
+// lParam (x in the low 16 bits, y in the high 16 bits, both signed); the wheel
+// delta is the signed high word of wParam; WM_CHAR carries the character code
+// in wParam; WM_COMMAND the menu id in the low word of wParam; WM_TIMER the
+// timer id in wParam; key messages the virtual-key code in wParam.
+struct Message {
+  uint32_t id = 0;
+  uint32_t wParam = 0;
+  int32_t lParam = 0;
+};
+
+inline int32_t MakeLParam(int x, int y) {
+  return static_cast<int32_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                              static_cast<uint32_t>(x & 0xFFFF));
+}
+inline int LParamX(int32_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+inline int LParamY(int32_t lParam) {
+  return static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+}
+inline uint32_t MakeWheelWParam(int delta) {
+  return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16;
+}
+inline int WheelDelta(uint32_t wParam) { return static_cast<int16_t>(wParam >> 16); }
+
+// A read-only view of a 24-bit picture in the engine's pixel layout:
+// blue-green-red bytes, rows bottom-up, each row padded to `stride` bytes.
+struct PixelView {
+  const uint8_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
+// Rectangle with inclusive corners, in screen (game) coordinates.
+struct Rect {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+enum class MessageBoxKind { Ok, YesNo };
+enum class MessageBoxIcon { None, Information, Question, Warning, Error };
+enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
+
+struct InputDialogRequest {
+  std::string titleUtf8;
+  std::string promptUtf8;
+  std::string defaultTextUtf8;
+  int maxLength = 0;     // bytes of Shift-JIS text the caller accepts; 0 = no limit
+  bool numbersOnly = false;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Clock: milliseconds of a monotonic clock (the engine's timeGetTime).
+  virtual uint32_t Now() = 0;
+  // Sleeps the given milliseconds. The headless backend only advances its
+  // virtual clock. Sleep(0) yields the processor.
+  virtual void Sleep(uint32_t ms) = 0;
+
+  // Message queue. Backends turn their input events and timer ticks into
+  // messages, in arrival order. Peek looks at the oldest message (of any kind,
+  // or of the given id when `id` is not 0) and removes it when `remove` is set.
+  virtual bool PeekMessage(Message& out, bool remove, uint32_t id = 0) = 0;
+  // Removes every queued message of the given id.
+  virtual void RemoveMessages(uint32_t id) = 0;
+  // Appends a message to the queue (PostMessage to the main window).
+  virtual void PostMessage(const Message& message) = 0;
+
+  // Window timer: a WM_TIMER message with wParam = id every periodMs.
+  virtual void SetTimer(uint32_t id, uint32_t periodMs) = 0;
+  virtual void KillTimer(uint32_t id) = 0;
+
+  // Key state by virtual-key code (GetAsyncKeyState) and whether the game
+  // window has the input focus (the foreground-window test).
+  virtual bool IsKeyDown(int virtualKey) = 0;
+  virtual bool IsForeground() = 0;
+
+  // Pointer in game-screen coordinates.
+  virtual Point GetPointer() = 0;
+  virtual void SetPointer(int x, int y) = 0;
+
+  // Display. SetScreenSize is called when the script picks its screen size;
+  // Present copies the rectangle `dirty` of the picture to the window.
+  virtual void SetScreenSize(int width, int height) = 0;
+  virtual void Present(const PixelView& picture, const Rect& dirty) = 0;
+  virtual void SetTitle(const std::string& titleUtf8) = 0;
+  // Returns false when the mode change failed (the mode stays as it was).
+  virtual bool SetFullScreen(bool fullScreen) = 0;
+  virtual void Minimize() = 0;
+  // Shows the window (the first ShowWindow of the initialisation cycle).
+  virtual void ShowWindow() = 0;
+
+  // Modal message box, answered by the player. The window timer keeps
+  // delivering WM_TIMER to the engine only through the queue, so the engine
+  // decides what runs while the box is open.
+  virtual MessageBoxAnswer ShowMessageBox(const std::string& textUtf8,
+                                          const std::string& captionUtf8, MessageBoxKind kind,
+                                          MessageBoxIcon icon) = 0;
+  // Modal input dialog: the text the player entered (UTF-8), or nothing when
+  // the player cancelled.
+  virtual std::optional<std::string> AskInput(const InputDialogRequest& request) = 0;
+};
+
+}  // namespace qandor

@@ -1,0 +1,27 @@
+// Building the script text from the game folder and converting positions.
+#pragma once
+
+#include <cstdint>
+
+namespace qandor {
+
+struct Interpreter;
+struct ScriptState;
+
+void LoadScript(Interpreter& in);
+
+struct FileLine {
+  int fileNumber = 0;
+  int line = 1;
+  int32_t lastNewlines[3] = {0, 0, 0};  // offsets of the last three LFs before the position
+};
+FileLine FileLineOf(const ScriptState& script, int32_t position);
+
+struct LineAndColon {
+  int32_t lineIndex = 0;
+  int32_t colonCount = 0;
+};
+LineAndColon LineAndColonOf(const ScriptState& script, int32_t position);
+void PositionFromLineAndColon(Interpreter& in, int32_t lineIndex, int32_t colonCount);
+
+}  // namespace qandor

@@ -1,0 +1,61 @@
+// State of the script engine: the script text and position, labels, the call
+// stack, traps and timers. Variables live in VariableStore (Variables.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qandor {
+
+inline constexpr int kMissingFileEnd = 9999999;
+inline constexpr int kMaxLabels = 10000;
+inline constexpr int kCallStackSize = 1000;
+
+struct Label {
+  std::string name;  // lower-cased
+  int32_t position = 0;
+};
+
+struct TrapState {
+  std::string label;  // empty = no trap
+  int state = 0;      // 0 armed, 1 stopped, 2 stopped with an event pending
+  int rightClickTrigger = 0;
+  int skipTrigger = 0;
+  int timerTrapActive = 0;
+  std::string timerLabel;
+  uint32_t timerDeadline = 0;
+  int timerState = 0;
+};
+
+struct ScriptState {
+  // The whole script as Shift-JIS bytes with LF line ends; text.size() is the
+  // script length and text.c_str() holds the terminating NUL.
+  std::string text;
+  int32_t position = 0;
+  std::array<int32_t, 100> fileEndOffsets{};
+  int numberedText = 0;
+  int gameReached = 0;
+
+  std::vector<Label> labels;
+  std::array<int32_t, kCallStackSize> callStack{};
+  int callDepth = 0;
+
+  TrapState traps;
+  uint32_t stopwatchBase = 0;
+  uint32_t randomSeed = 1;  // state of the 15-bit pseudo-random generator
+
+  // Flags of the text machinery the main loop consults.
+  int textGosubMode = 0;  // `textgosub`
+  int linePage = 0;       // `linepage`
+  int textSubroutineActive = 0;  // a textgosub subroutine is running
+  int textSubroutineWaitKind = 0;  // 0 = '@', 1 = '\'
+  int ctrlAlt = 0;        // `ctrlalt`: the skip key is Ctrl and Alt together
+
+  // Debug facilities.
+  int debugWindowOpen = 0;
+  int debugStepChecked = 0;
+};
+
+}  // namespace qandor

@@ -1,0 +1,46 @@
+// Operations on the variable tables of VariableState. Variable numbers must be
+// 0..4095; other numbers are reported as errors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qandor {
+
+struct Interpreter;
+struct ArrayEntry;
+
+int32_t NumericVariable(Interpreter& in, int32_t n);
+void SetNumericVariable(Interpreter& in, int32_t n, int32_t value);
+// Store followed by ApplyIntLimits (a "limited" store).
+void SetNumericVariableLimited(Interpreter& in, int32_t n, int32_t value);
+const std::string& StringVariable(Interpreter& in, int32_t n);
+void SetStringVariable(Interpreter& in, int32_t n, std::string_view text);
+void AppendToStringVariable(Interpreter& in, int32_t n, std::string_view text);
+void ApplyIntLimits(Interpreter& in);
+
+// Reads `n[e1][e2]..` after the '?'. mode 0: declaration, 1: element access,
+// 2: `movl` (one subscript fewer than the dimensions).
+void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& subscripts,
+                        int mode);
+ArrayEntry* FindArray(Interpreter& in, int32_t number);
+void DeclareArray(Interpreter& in, int32_t number, const std::vector<int32_t>& maxima);
+int32_t ArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts);
+void SetArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
+                     int32_t value);
+void FillArrayRow(Interpreter& in, ArrayEntry& entry, const std::vector<int32_t>& leading,
+                  const std::vector<int32_t>& values);
+
+// `numalias` / `stralias`: read the name, a comma and the value at the script
+// position and append the alias.
+void DefineNumericAlias(Interpreter& in);
+void DefineStringAlias(Interpreter& in);
+const int32_t* FindNumericAlias(const Interpreter& in, std::string_view name);
+const std::string* FindStringAlias(const Interpreter& in, std::string_view name);
+
+// Clears numeric and string variables [first, last).
+void ClearVariables(Interpreter& in, int first, int last);
+
+}  // namespace qandor

@@ -1,0 +1,45 @@
+// State of the host shell: the application record, the input flags the window
+// procedure sets for the wait loops, and the program-wide settings of start-up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qandor {
+
+struct ShellState {
+  // Application record.
+  std::string commandLine;
+  std::string captionText;  // Shift-JIS, set by `caption`
+  int fullScreen = 0;
+
+  // Written by the window procedure for the wait loops.
+  uint32_t lastMessage = 0;
+  int32_t lastMouseX = 0;
+  int32_t lastMouseY = 0;
+  int32_t clickX = 0;
+  int32_t clickY = 0;
+  int leftClicked = 0;
+  int rightClicked = 0;
+
+  int menuHidden = 0;
+  int deleteMenu = 0;
+  int checkedFontItem = 40004;
+  int quitRequested = 0;
+  int resetRequested = 0;
+  int restartRequested = 0;  // system menu's return to the title
+  int defineResetFlag = 0;
+
+  // Start-up settings.
+  int screenWidth = 640;
+  int screenHeight = 480;
+  int debugMode = 0;
+  int cdfadeoff = 0;
+  std::string gameFolder;  // absolute path of the game folder (the current directory)
+  std::string workFolder;  // private temporary folder, with a trailing '/'
+
+  int useWheel = 0;
+  int useEscSpc = 0;
+};
+
+}  // namespace qandor

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and the sanitizers and runs each one
+# for a short time (seconds per target, default 20).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+QANDOR_WITH_FUZZ=1 bash tools/setup.sh >/dev/null
+CC=clang CXX=clang++ cmake -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQANDOR_FUZZ=ON -DQANDOR_SANITIZE=ON -DQANDOR_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)" >/dev/null
+status=0
+for target in build-fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=tests/fuzz/corpus/${name#fuzz_}
+  mkdir -p "build-fuzz/corpus-$name"
+  echo "fuzzing $name for ${seconds}s"
+  dirs=("build-fuzz/corpus-$name")
+  [ -d "$corpus" ] && dirs+=("$corpus")
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "${dirs[@]}" \
+    >"build-fuzz/$name.log" 2>&1 || { echo "FAILED: $name"; tail -40 "build-fuzz/$name.log"; status=1; }
+done
+exit $status
