@@ -1,0 +1,24 @@
+// The engine's window procedure and message pump over the platform's queue.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace qandor {
+
+struct Interpreter;
+
+// Turns one message into input state and runs menu commands.
+void WindowProc(Interpreter& in, const Message& message);
+// Sleeps 1 ms, takes one message (of any kind), runs the accelerator
+// translation (Alt+Enter -> command 40029) and WindowProc. Returns true when a
+// message was handled.
+bool PumpOneMessage(Interpreter& in);
+// For plug-ins: PumpOneMessage, then quitRequested.
+int QnDoEvents(Interpreter& in);
+// A message box over the main window: stops window timer 1 while it is open
+// and starts it again with 100 ms afterwards. Text and caption are Shift-JIS.
+MessageBoxAnswer ShowMessageBoxPaused(Interpreter& in, const std::string& text,
+                                      const std::string& caption, MessageBoxKind kind,
+                                      MessageBoxIcon icon);
+
+}  // namespace qandor
