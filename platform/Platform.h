@@ -35,6 +35,15 @@ inline constexpr uint32_t WM_USER = 0x0400;
 inline constexpr uint32_t WM_QUIT = 0x0012;
 
 inline constexpr uint32_t SIZE_RESTORED = 0;
+inline constexpr uint32_t SIZE_MINIMIZED = 1;
+
+// Key state bits in the low word of wParam of mouse messages.
+inline constexpr uint32_t MK_LBUTTON = 0x0001;
+inline constexpr uint32_t MK_RBUTTON = 0x0002;
+
+// Key messages: lParam bit 29 is set while Alt is held (the context code).
+// Alt+Enter arrives as WM_SYSKEYDOWN with VK_RETURN and this bit.
+inline constexpr int32_t KEY_ALT_DOWN = 0x20000000;
 
 // Virtual-key codes for key messages and IsKeyDown.
 inline constexpr int VK_RETURN = 0x0D;
@@ -54,7 +63,8 @@ inline constexpr int VK_DOWN = 0x28;
 // lParam (x in the low 16 bits, y in the high 16 bits, both signed); the wheel
 // delta is the signed high word of wParam; WM_CHAR carries the character code
 // in wParam; WM_COMMAND the menu id in the low word of wParam; WM_TIMER the
-// timer id in wParam; key messages the virtual-key code in wParam.
+// timer id in wParam; key messages the virtual-key code in wParam (and
+// KEY_ALT_DOWN in lParam while Alt is held).
 struct Message {
   uint32_t id = 0;
   uint32_t wParam = 0;
@@ -73,6 +83,12 @@ inline uint32_t MakeWheelWParam(int delta) {
   return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16;
 }
 inline int WheelDelta(uint32_t wParam) { return static_cast<int16_t>(wParam >> 16); }
+
+// The accelerator key of the full-screen switch (command 40029).
+inline bool IsAltEnter(const Message& m) {
+  return m.id == WM_SYSKEYDOWN && m.wParam == static_cast<uint32_t>(VK_RETURN) &&
+         (m.lParam & KEY_ALT_DOWN) != 0;
+}
 
 // A read-only view of a 24-bit picture in the engine's pixel layout:
 // blue-green-red bytes, rows bottom-up, each row padded to `stride` bytes.
@@ -135,6 +151,18 @@ class Platform {
   // Pointer in game-screen coordinates.
   virtual Point GetPointer() = 0;
   virtual void SetPointer(int x, int y) = 0;
+
+  // Pointer image (`mousecursor`). SetCursorImage reads a .cur, .ico or .bmp
+  // file (a file-system path); the image is shown while the pointer is
+  // strictly inside the screen area (0 < x < width, 0 < y < height) and the
+  // standard arrow elsewhere. Returns false when the file is not a readable
+  // cursor (the pointer then keeps its image). ClearCursorImage goes back to
+  // the standard arrow. Backends without a pointer ignore both.
+  virtual bool SetCursorImage(const std::string& path) {
+    (void)path;
+    return true;
+  }
+  virtual void ClearCursorImage() {}
 
   // Display. SetScreenSize is called when the script picks its screen size;
   // Present copies the rectangle `dirty` of the picture to the window.

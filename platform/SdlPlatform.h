@@ -1,0 +1,109 @@
+// The desktop backend: a real SDL2 window of the game's screen size, scaled by
+// an integer factor (or to the window with the aspect ratio kept), the real
+// clock, SDL input events as window messages, SDL message boxes and a small
+// in-window input dialog.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/WindowMapping.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace qandor {
+
+class DialogFont;
+
+struct SdlOptions {
+  int scale = 0;            // window scale factor; 0 = the largest that fits the desktop
+  bool fullScreen = false;  // start in (desktop) full screen
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  // Opens the window (hidden until ShowWindow). Nothing, with `error` set,
+  // when there is no display or SDL cannot make a window.
+  static std::unique_ptr<SdlPlatform> Open(const SdlOptions& options, std::string& error);
+  ~SdlPlatform() override;
+
+  uint32_t Now() override;
+  void Sleep(uint32_t ms) override;
+
+  bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override;
+  void RemoveMessages(uint32_t id) override;
+  void PostMessage(const Message& message) override;
+
+  void SetTimer(uint32_t id, uint32_t periodMs) override;
+  void KillTimer(uint32_t id) override;
+
+  bool IsKeyDown(int virtualKey) override;
+  bool IsForeground() override;
+
+  Point GetPointer() override;
+  void SetPointer(int x, int y) override;
+  bool SetCursorImage(const std::string& path) override;
+  void ClearCursorImage() override;
+
+  void SetScreenSize(int width, int height) override;
+  void Present(const PixelView& picture, const Rect& dirty) override;
+  void SetTitle(const std::string& titleUtf8) override;
+  bool SetFullScreen(bool fullScreen) override;
+  void Minimize() override;
+  void ShowWindow() override;
+
+  MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
+                                  MessageBoxKind kind, MessageBoxIcon icon) override;
+  std::optional<std::string> AskInput(const InputDialogRequest& request) override;
+
+ private:
+  explicit SdlPlatform(const SdlOptions& options);
+  bool Create(std::string& error);
+
+  // Moves SDL's events into the message queue, then adds due timer ticks.
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& event);
+  void GenerateTimerMessages();
+  bool HasQueued(uint32_t id, uint32_t wParam) const;
+  bool MakeScreenTexture();
+  void ApplyWindowSize();
+  Viewport WindowViewport() const;
+  // Draws the screen texture into the window (black letterbox) and shows it.
+  void Redraw();
+  void UpdateCursorFor(Point gamePointer);
+  void DrawInputDialog(const InputDialogRequest& request, const std::string& text);
+
+  SdlOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int screenW_ = 640;
+  int screenH_ = 480;
+  int scale_ = 1;
+  bool fullScreen_ = false;
+  bool shown_ = false;
+
+  std::deque<Message> queue_;
+  struct Timer {
+    uint32_t period = 100;
+    uint32_t due = 0;
+  };
+  std::map<uint32_t, Timer> timers_;
+  std::vector<Message> translated_;  // scratch for TranslateSdlEvent
+
+  Point pointer_;  // last pointer position in game coordinates
+  SDL_Cursor* customCursor_ = nullptr;
+  bool customCursorShown_ = false;
+  std::unique_ptr<DialogFont> dialogFont_;  // opened by the first input dialog
+};
+
+}  // namespace qandor
