@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qandor {
@@ -36,9 +37,18 @@ struct ScriptState {
   int32_t position = 0;
   std::array<int32_t, 100> fileEndOffsets{};
   int numberedText = 0;
+  // "qnmain.zat" or "qnmain.dat" when the script came from a scrambled file,
+  // empty otherwise; the error report names it instead of a numbered file.
+  std::string scrambledSource;
+  // One-byte XOR keys of the two scrambled script files (settings, so that a
+  // game packed with other keys can be read by changing them).
+  uint8_t zatKey = 0x5A;
+  uint8_t datKey = 0xA5;
   int gameReached = 0;
 
   std::vector<Label> labels;
+  std::unordered_map<std::string, int> labelIndex;  // name -> index in `labels`
+  int readerNesting = 0;  // depth of the recursive readers (NestingGuard)
   std::array<int32_t, kCallStackSize> callStack{};
   int callDepth = 0;
 

@@ -1,7 +1,123 @@
+// goto, gosub, return, tablegoto, skip, jumpf, jumpb.
+#include "script/ErrorReport.h"
+#include "script/Expressions.h"
+#include "script/Labels.h"
+#include "script/Readers.h"
+#include "script/ScriptText.h"
 #include "script/commands/CommandFamilies.h"
+#include "shell/Interpreter.h"
+#include "text/TextOutput.h"
 
 namespace qandor {
 
-void RegisterJumpCommands(CommandTable& table) { (void)table; }
+namespace {
+
+void Goto(Interpreter& in, int) {
+  std::string label;
+  ReadLabelArgument(in, label);
+  JumpToLabel(in, label);
+}
+
+void Gosub(Interpreter& in, int) {
+  if (in.script.callDepth > kCallStackSize - 1) {
+    ReportError(in, "スタックエラー", "gosub文のせいでスタックが溢れました。");
+  }
+  std::string label;
+  ReadLabelArgument(in, label);
+  PushReturnPosition(in, in.script.position, "gosub文のせいでスタックが溢れました。");
+  JumpToLabel(in, label);
+}
+
+void Return(Interpreter& in, int) {
+  if (in.script.callDepth == 0) {
+    ReportError(in, "スタックエラー", "returnとgosub文が正しく対応していません。");
+  }
+  in.script.position = PopReturnPosition(in);
+  if (in.script.textSubroutineActive) {
+    in.script.textSubroutineActive = 0;
+    ShowText(in, in.script.textSubroutineWaitKind == 0 ? "@" : "\\");
+  }
+}
+
+void TableGoto(Interpreter& in, int) {
+  int32_t n = EvaluateExpression(in);
+  ExpectComma(in);
+  std::string label;
+  for (int32_t i = 0; i < n; ++i) {
+    ReadLabelArgument(in, label);
+    ExpectComma(in);
+  }
+  ReadLabelArgument(in, label);
+  JumpToLabel(in, label);
+}
+
+[[noreturn]] void SkipOutOfRange(Interpreter& in) {
+  ReportError(in, "構文エラー", "SKIPがスクリプトの範囲を飛び出しました。");
+}
+
+void SkipForward(Interpreter& in, int32_t lines) {
+  ScriptState& script = in.script;
+  for (int32_t i = 0; i < lines; ++i) {
+    for (;;) {
+      uint8_t c = CurrentUByte(script);
+      if (c == 0) SkipOutOfRange(in);
+      ++script.position;
+      if (c == '\n') break;
+    }
+  }
+}
+
+// Backwards the walk needs the LF in front of each line it passes; it ends
+// on the LF in front of the target line, which the main loop then skips.
+void SkipBackward(Interpreter& in, int32_t lines) {
+  ScriptState& script = in.script;
+  int64_t p = script.position;
+  if (ByteAt(script, p) == '\n') --p;
+  for (int64_t i = 0; i < 1 + int64_t{lines}; ++i) {
+    while (p >= 0 && ByteAt(script, p) != '\n') --p;
+    if (p < 0) SkipOutOfRange(in);
+    --p;
+  }
+  script.position = static_cast<int32_t>(p + 1);
+}
+
+void Skip(Interpreter& in, int) {
+  int32_t n = EvaluateExpression(in);
+  if (n > 0) SkipForward(in, n);
+  if (n < 0) SkipBackward(in, n == INT32_MIN ? INT32_MAX : -n);
+}
+
+void JumpForward(Interpreter& in, int) {
+  ScriptState& script = in.script;
+  for (;;) {
+    uint8_t c = CurrentUByte(script);
+    if (c == 0) ReportError(in, "エラー", "jumpf命令が~を見つけられませんでした。");
+    ++script.position;
+    if (c == '~') return;
+  }
+}
+
+void JumpBackward(Interpreter& in, int) {
+  ScriptState& script = in.script;
+  for (int64_t p = script.position; p >= 0; --p) {
+    if (ByteAt(script, p) == '~') {
+      script.position = static_cast<int32_t>(p + 1);
+      return;
+    }
+  }
+  ReportError(in, "エラー", "jumpb命令が~を見つけられませんでした。");
+}
+
+}  // namespace
+
+void RegisterJumpCommands(CommandTable& table) {
+  RegisterCommand(table, "goto", Goto);
+  RegisterCommand(table, "gosub", Gosub);
+  RegisterCommand(table, "return", Return);
+  RegisterCommand(table, "tablegoto", TableGoto);
+  RegisterCommand(table, "skip", Skip);
+  RegisterCommand(table, "jumpf", JumpForward);
+  RegisterCommand(table, "jumpb", JumpBackward);
+}
 
 }  // namespace qandor

@@ -1,0 +1,42 @@
+#include "script/LogNames.h"
+
+#include <algorithm>
+
+#include "platform/Encoding.h"
+#include "script/ScriptText.h"
+#include "shell/Interpreter.h"
+
+namespace qandor {
+
+std::string LogName(std::string_view name) {
+  std::string out(name);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsSjisLeadByte(out[i])) {
+      ++i;
+      continue;
+    }
+    if (out[i] == '/') out[i] = '\\';
+    else out[i] = static_cast<char>(UpperAscii(static_cast<uint8_t>(out[i])));
+  }
+  return out;
+}
+
+bool LogHolds(const std::vector<std::string>& log, std::string_view name) {
+  std::string key = LogName(name);
+  return std::find(log.begin(), log.end(), key) != log.end();
+}
+
+void AddToLog(std::vector<std::string>& log, std::string_view name) {
+  std::string key = LogName(name);
+  if (std::find(log.begin(), log.end(), key) == log.end()) log.push_back(std::move(key));
+}
+
+bool FileLogHolds(const Interpreter& in, std::string_view fileName) {
+  return LogHolds(in.persist.fileLog, fileName);
+}
+
+void AddToFileLog(Interpreter& in, std::string_view fileName) {
+  AddToLog(in.persist.fileLog, fileName);
+}
+
+}  // namespace qandor

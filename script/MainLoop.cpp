@@ -1,0 +1,203 @@
+#include "script/MainLoop.h"
+
+#include "persist/SavePoint.h"
+#include "platform/Encoding.h"
+#include "script/Dispatch.h"
+#include "script/ErrorReport.h"
+#include "script/Labels.h"
+#include "script/Readers.h"
+#include "script/ScriptText.h"
+#include "shell/Interpreter.h"
+#include "shell/Lifecycle.h"
+#include "shell/WindowProc.h"
+#include "text/TextOutput.h"
+
+namespace qandor {
+
+namespace {
+
+bool DeadlinePassed(uint32_t now, uint32_t deadline) {
+  return static_cast<int32_t>(now - deadline) >= 0;
+}
+
+// A trap event: state 0 jumps to the label (and disarms the trap), state 1
+// records the pending event, state 2 keeps it. Returns whether the event was
+// taken (state 0 or 1).
+bool FireTrap(Interpreter& in, std::string& label, int& state) {
+  if (state == 2) return false;
+  if (state == 1) {
+    state = 2;
+    return true;
+  }
+  std::string target = std::move(label);
+  label.clear();
+  JumpToLabel(in, target);
+  return true;
+}
+
+void PollTraps(Interpreter& in) {
+  TrapState& traps = in.script.traps;
+  ShellState& shell = in.shell;
+  if (traps.timerTrapActive) {
+    if (!traps.timerLabel.empty() && DeadlinePassed(in.platform.Now(), traps.timerDeadline)) {
+      FireTrap(in, traps.timerLabel, traps.timerState);
+    }
+    return;
+  }
+  if (traps.label.empty()) return;
+  Message message;
+  if (in.platform.PeekMessage(message, true, WM_LBUTTONUP)) {
+    if (traps.state == 1) {
+      traps.state = 2;
+      shell.leftClicked = 0;
+      shell.rightClicked = 0;
+    } else if (traps.state == 0) {
+      FireTrap(in, traps.label, traps.state);
+    }
+    return;
+  }
+  bool event = (traps.skipTrigger && in.text.skipMode) || shell.leftClicked ||
+               (shell.rightClicked && traps.rightClickTrigger);
+  if (event && FireTrap(in, traps.label, traps.state)) {
+    shell.leftClicked = 0;
+    shell.rightClicked = 0;
+  }
+}
+
+// Read marks: one bit per script byte. Meeting a statement not read before
+// ends skip mode.
+void MarkRead(Interpreter& in) {
+  std::vector<uint8_t>& marks = in.persist.readMarks;
+  if (marks.empty()) return;
+  uint32_t p = static_cast<uint32_t>(in.script.position);
+  size_t byte = p / 8;
+  uint8_t bit = static_cast<uint8_t>(1u << (p % 8));
+  bool inside = byte < marks.size();
+  if (in.text.kidokuMode && (!inside || !(marks[byte] & bit))) in.text.skipMode = 0;
+  if (inside) marks[byte] |= bit;
+}
+
+void AppendFullWidthNumber(std::string& segment, int32_t value) {
+  static const char* const kDigits[10] = {"０", "１", "２", "３", "４",
+                                          "５", "６", "７", "８", "９"};
+  int64_t v = value;
+  if (v < 0) {
+    segment += "－";
+    v = -v;
+  }
+  if (v == 0) {
+    segment += kDigits[0];
+    return;
+  }
+  bool started = false;
+  for (int64_t divisor = 1000000000; divisor >= 1; divisor /= 10) {
+    int digit = static_cast<int>(v / divisor % 10);
+    if (digit != 0) started = true;
+    if (started) segment += kDigits[digit];
+  }
+}
+
+// Collects one text segment from the script position: up to the line end, or
+// through the first click wait when textgosub is on. Variables are expanded.
+// A segment has no length limit: a long line is handed over whole.
+std::string BuildTextSegment(Interpreter& in) {
+  ScriptState& script = in.script;
+  std::string segment;
+  for (;;) {
+    uint8_t c = CurrentUByte(script);
+    if (IsSjisLeadByte(c)) {
+      segment += static_cast<char>(c);
+      ++script.position;
+      uint8_t trail = CurrentUByte(script);
+      if (trail == 0) continue;  // a lead byte at the very end stands alone
+      segment += static_cast<char>(trail);
+      ++script.position;
+    } else if (c == 0 || c == '\n') {
+      if (script.linePage) segment += '\\';
+      return segment;
+    } else if ((c == '@' || c == '\\') && script.textGosubMode) {
+      segment += static_cast<char>(c);
+      ++script.position;
+      return segment;
+    } else if (c == '$') {
+      std::string text;
+      ReadStringArgument(in, text);
+      segment += text;
+    } else if ((c == '%' || c == '?') && ByteAt(script, int64_t{script.position} - 2) != '!') {
+      AppendFullWidthNumber(segment, ReadNumberTerm(in));
+    } else {
+      segment += static_cast<char>(c);
+      ++script.position;
+    }
+  }
+}
+
+void RunTextLine(Interpreter& in, int definePass) {
+  if (definePass) {
+    ReportError(in, "定義ブロックエラー", "*defineブロックには、表示文はおけません。");
+  }
+  ShowText(in, BuildTextSegment(in));
+  if (in.shell.restartRequested) ResetToStart(in);
+}
+
+// Runs one command; returns true when the loop is to return to its caller.
+bool RunCommand(Interpreter& in, int definePass) {
+  std::string name;
+  ReadName(in, name);
+  Dispatch(in, name, definePass);
+  if (in.script.debugWindowOpen && in.script.debugStepChecked) {
+    ShowMessageBoxPaused(in, "ステップ実行中", "ステップ実行", MessageBoxKind::Ok,
+                         MessageBoxIcon::None);
+  }
+  return (definePass && in.script.gameReached) || in.shell.quitRequested;
+}
+
+void SkipComment(ScriptState& script) {
+  for (uint8_t c = CurrentUByte(script); c != 0 && c != '\n'; c = CurrentUByte(script)) {
+    ++script.position;
+  }
+}
+
+}  // namespace
+
+void RunMainLoop(Interpreter& in, int definePass) {
+  ScriptState& script = in.script;
+  if (definePass) {
+    JumpToLabel(in, "define");
+    script.traps.label.clear();
+    script.gameReached = 0;
+  }
+  SkipBlanks(in);
+  for (;;) {
+    if (in.shell.defineResetFlag) return;
+    if (in.shell.resetRequested) {
+      ResetToStart(in);
+      in.shell.resetRequested = 0;
+    }
+    in.platform.Sleep(0);
+    PollTraps(in);
+    if (!definePass && in.text.cursorX == 0 && in.text.cursorY == 0 && in.persist.saveOn) {
+      TakeSavePoint(in);
+    }
+    MarkRead(in);
+
+    uint8_t c = CurrentUByte(script);
+    if (c == 0) {
+      ReportError(in, "スクリプトエラー", "ファイルの終端に達しました。");
+    } else if (IsBlank(c) || c == '\n' || c == ':' || c == '~') {
+      ++script.position;
+    } else if (c == '*') {
+      std::string label;
+      ReadLabelArgument(in, label);
+      AddToLabelLog(in, label);
+    } else if (c == ';') {
+      SkipComment(script);
+    } else if (IsNameStart(c)) {
+      if (RunCommand(in, definePass)) return;
+    } else {
+      RunTextLine(in, definePass);
+    }
+  }
+}
+
+}  // namespace qandor

@@ -1,0 +1,166 @@
+#include "script/ScriptLoader.h"
+
+#include <cstring>
+
+#include "platform/Paths.h"
+#include "script/ErrorReport.h"
+#include "script/ScriptText.h"
+#include "shell/Interpreter.h"
+
+namespace qandor {
+
+namespace {
+
+constexpr int kFileCount = 100;
+
+bool ReadScriptFile(const char* name, std::string& out) {
+  std::string path = ResolvePath(name);
+  return IsRegularFile(path) && ReadWholeFile(path, out);
+}
+
+// What reading a file in text mode yields: CR LF becomes LF and a Ctrl-Z
+// byte ends the text.
+void AppendAsText(const std::string& raw, std::string& out) {
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '\x1a') break;
+    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    out += c;
+  }
+}
+
+void LoadScrambled(ScriptState& script, const std::string& raw, uint8_t key, const char* name) {
+  script.text.clear();
+  script.text.reserve(raw.size() + 1);
+  for (char c : raw) script.text += static_cast<char>(static_cast<uint8_t>(c) ^ key);
+  script.text += '\n';
+  script.scrambledSource = name;
+}
+
+void LoadNumbered(ScriptState& script) {
+  script.text.clear();
+  script.numberedText = 1;
+  for (int number = 0; number < kFileCount; ++number) {
+    std::string raw;
+    if (!ReadScriptFile(Format("%d.txt", number).c_str(), raw)) {
+      script.fileEndOffsets[number] = kMissingFileEnd;
+      continue;
+    }
+    AppendAsText(raw, script.text);
+    script.fileEndOffsets[number] = static_cast<int32_t>(script.text.size());
+    script.text += '\n';
+  }
+}
+
+void ApplyScreenHeader(Interpreter& in) {
+  struct Mode {
+    const char* header;
+    int width, height;
+  };
+  static constexpr Mode kModes[] = {
+      {";mode800", 800, 600}, {";mode400", 400, 300}, {";mode320", 320, 240}};
+  const std::string& text = in.script.text;
+  for (const Mode& mode : kModes) {
+    if (text.compare(0, 8, mode.header) == 0) {
+      in.shell.screenWidth = mode.width;
+      in.shell.screenHeight = mode.height;
+      in.platform.SetScreenSize(mode.width, mode.height);
+      return;
+    }
+  }
+}
+
+// The next file number at or after `from` whose file was loaded, or -1.
+int NextLoadedFile(const ScriptState& script, int from) {
+  for (int f = from; f < kFileCount; ++f) {
+    if (script.fileEndOffsets[f] != kMissingFileEnd) return f;
+  }
+  return -1;
+}
+
+[[noreturn]] void BrokenSave(Interpreter& in) {
+  ReportError(in, "エラー", "セーブデータが壊れています。");
+}
+
+}  // namespace
+
+void LoadScript(Interpreter& in) {
+  ScriptState& script = in.script;
+  script.numberedText = 0;
+  script.scrambledSource.clear();
+  std::string raw;
+  bool hasFirstFile = IsRegularFile(ResolvePath("0.txt"));
+  if (!hasFirstFile && ReadScriptFile("qnmain.zat", raw)) {
+    LoadScrambled(script, raw, script.zatKey, "qnmain.zat");
+  } else if (!hasFirstFile && ReadScriptFile("qnmain.dat", raw)) {
+    LoadScrambled(script, raw, script.datKey, "qnmain.dat");
+  } else {
+    LoadNumbered(script);
+  }
+  script.text.shrink_to_fit();
+  script.position = 0;
+  ApplyScreenHeader(in);
+}
+
+FileLine FileLineOf(const ScriptState& script, int32_t position) {
+  FileLine result;
+  if (position < 0) position = 0;
+  if (static_cast<size_t>(position) > script.text.size()) {
+    position = static_cast<int32_t>(script.text.size());
+  }
+  const bool scrambled = script.numberedText == 0 && !script.scrambledSource.empty();
+  // Missing file numbers are passed over, so that the file named is the one
+  // that holds the position even when there are gaps in the numbering.
+  int file = scrambled ? -1 : NextLoadedFile(script, 0);
+  if (file < 0 && !scrambled) file = 0;
+  int newlines = 0;
+  int fileStart = 0;
+  for (int32_t p = 0; p <= position; ++p) {
+    if (!scrambled && file < kFileCount && p > script.fileEndOffsets[file]) {
+      int next = NextLoadedFile(script, file + 1);
+      if (next >= 0) {
+        file = next;
+        fileStart = newlines;
+      }
+    }
+    if (p < position && script.text[p] == '\n') {
+      ++newlines;
+      result.lastNewlines[2] = result.lastNewlines[1];
+      result.lastNewlines[1] = result.lastNewlines[0];
+      result.lastNewlines[0] = p;
+    }
+  }
+  result.fileNumber = file;
+  result.line = newlines - fileStart + 1;
+  return result;
+}
+
+LineAndColon LineAndColonOf(const ScriptState& script, int32_t position) {
+  LineAndColon result;
+  for (int32_t p = 0; p < position; ++p) {
+    if (ByteAt(script, p) == '\n') ++result.lineIndex;
+  }
+  for (int32_t p = position; p >= 0 && ByteAt(script, p) != '\n'; --p) {
+    if (ByteAt(script, p) == ':') ++result.colonCount;
+  }
+  return result;
+}
+
+void PositionFromLineAndColon(Interpreter& in, int32_t lineIndex, int32_t colonCount) {
+  ScriptState& script = in.script;
+  script.position = 0;
+  for (int32_t lines = 0; lines < lineIndex;) {
+    uint8_t c = CurrentUByte(script);
+    if (c == 0) BrokenSave(in);
+    ++script.position;
+    if (c == '\n') ++lines;
+  }
+  for (int32_t colons = 0; colons < colonCount;) {
+    uint8_t c = CurrentUByte(script);
+    if (c == 0 || c == '\n') BrokenSave(in);
+    ++script.position;
+    if (c == ':') ++colons;
+  }
+}
+
+}  // namespace qandor

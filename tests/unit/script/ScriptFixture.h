@@ -1,0 +1,136 @@
+// A small harness for the script engine: a fake platform with a virtual
+// clock and a message queue, and helpers that put a script text straight into
+// the interpreter and run a reader or the main loop on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "script/ErrorReport.h"
+#include "script/Labels.h"
+#include "script/MainLoop.h"
+#include "shell/Interpreter.h"
+#include "shell/ProgramExit.h"
+
+namespace qandor::test {
+
+class FakePlatform : public Platform {
+ public:
+  uint32_t now = 0;
+  std::deque<Message> queue;
+  int sleepCalls = 0;
+  int sleepLimit = -1;  // throw ProgramExit{99} after this many Sleep calls (-1: never)
+  int screenWidth = 0, screenHeight = 0;
+  std::vector<std::string> messageBoxes;  // UTF-8 texts
+
+  uint32_t Now() override { return now; }
+  void Sleep(uint32_t ms) override {
+    now += ms;
+    if (sleepLimit >= 0 && ++sleepCalls > sleepLimit) throw ProgramExit{99};
+  }
+  bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+      if (id != 0 && it->id != id) continue;
+      out = *it;
+      if (remove) queue.erase(it);
+      return true;
+    }
+    return false;
+  }
+  void RemoveMessages(uint32_t id) override {
+    std::erase_if(queue, [id](const Message& m) { return m.id == id; });
+  }
+  void PostMessage(const Message& message) override { queue.push_back(message); }
+  void SetTimer(uint32_t, uint32_t) override {}
+  void KillTimer(uint32_t) override {}
+  bool IsKeyDown(int) override { return false; }
+  bool IsForeground() override { return true; }
+  Point GetPointer() override { return {}; }
+  void SetPointer(int, int) override {}
+  void SetScreenSize(int width, int height) override {
+    screenWidth = width;
+    screenHeight = height;
+  }
+  void Present(const PixelView&, const Rect&) override {}
+  void SetTitle(const std::string&) override {}
+  bool SetFullScreen(bool) override { return true; }
+  void Minimize() override {}
+  void ShowWindow() override {}
+  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string&, MessageBoxKind,
+                                  MessageBoxIcon) override {
+    messageBoxes.push_back(text);
+    return MessageBoxAnswer::Ok;
+  }
+  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
+};
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  FakePlatform platform;
+  Interpreter in{platform};
+  std::vector<std::string> transcript;
+
+  ScriptTest() {
+    in.text.transcript = [this](const std::string& segment) { transcript.push_back(segment); };
+  }
+
+  // Puts numbered files into the script text exactly as the loader joins
+  // them: each file's bytes, then one LF; missing numbers are marked.
+  void LoadFiles(const std::map<int, std::string>& files) {
+    ScriptState& script = in.script;
+    script.text.clear();
+    script.numberedText = 1;
+    script.scrambledSource.clear();
+    for (int number = 0; number < 100; ++number) {
+      auto it = files.find(number);
+      if (it == files.end()) {
+        script.fileEndOffsets[number] = kMissingFileEnd;
+        continue;
+      }
+      script.text += it->second;
+      script.fileEndOffsets[number] = static_cast<int32_t>(script.text.size());
+      script.text += '\n';
+    }
+    script.position = 0;
+  }
+  // One file "0.txt" holding `text`; the labels are collected.
+  void Load(const std::string& text) {
+    LoadFiles({{0, text}});
+    CollectLabels(in);
+  }
+  // Loads `text` and places the position at its start (for reader tests).
+  void Source(const std::string& text) { LoadFiles({{0, text}}); }
+  char Rest() const { return in.script.text[in.script.position]; }
+  std::string RestOfText() const { return in.script.text.substr(in.script.position); }
+
+  // Runs `action` and returns the fatal error it reported; fails the test when
+  // it reported none.
+  FatalError ExpectFatal(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const FatalError& error) {
+      return error;
+    } catch (const ProgramExit&) {
+      ADD_FAILURE() << "the statement budget ran out before an error";
+      return FatalError("", "", "");
+    }
+    ADD_FAILURE() << "expected a fatal error";
+    return FatalError("", "", "");
+  }
+
+  // Runs the normal pass from `*start` until the script reports an error
+  // (normally the end of the script) or `statements` statements have run.
+  FatalError RunFromStart(int statements = 10000) {
+    JumpToLabel(in, "start");
+    platform.sleepLimit = statements;
+    return ExpectFatal([this] { RunMainLoop(in, 0); });
+  }
+};
+
+}  // namespace qandor::test
