@@ -26,12 +26,13 @@ class FakePlatform : public Platform {
   std::deque<Message> queue;
   int sleepCalls = 0;
   int sleepLimit = -1;  // throw ProgramExit{99} after this many Sleep calls (-1: never)
+  uint32_t msPerYield = 0;  // virtual time a Sleep(0) takes
   int screenWidth = 0, screenHeight = 0;
   std::vector<std::string> messageBoxes;  // UTF-8 texts
 
   uint32_t Now() override { return now; }
   void Sleep(uint32_t ms) override {
-    now += ms;
+    now += ms == 0 ? msPerYield : ms;
     if (sleepLimit >= 0 && ++sleepCalls > sleepLimit) throw ProgramExit{99};
   }
   bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override {

@@ -1,0 +1,69 @@
+#include "script/ErrorReport.h"
+
+#include "ScriptFixture.h"
+#include "script/ScriptLoader.h"
+
+namespace qandor::test {
+namespace {
+
+using ErrorReportTest = ScriptTest;
+
+TEST_F(ErrorReportTest, NamesFileAndLineAndShowsTheLinesBefore) {
+  LoadFiles({{0, "a0\nb0"}, {1, "x1\ny1\nbad here"}});
+  in.script.position = static_cast<int32_t>(in.script.text.find("here"));
+  FatalError error = ExpectFatal([&] { ReportError(in, "構文エラー", "メッセージ"); });
+  EXPECT_EQ(error.title, "構文エラー");
+  EXPECT_EQ(error.message, "メッセージ");
+  EXPECT_EQ(error.composed, "メッセージ\n\n1.txt line:3\n\n|x1\n|y1\n>bad ");
+}
+
+TEST_F(ErrorReportTest, FirstLineOfAFileShowsTheEndOfThePreviousFile) {
+  LoadFiles({{0, "a\nb"}, {1, "c"}});
+  in.script.position = static_cast<int32_t>(in.script.text.find("c")) + 1;
+  EXPECT_EQ(ComposeErrorText(in.script, "m"), "m\n\n1.txt line:1\na\n|b\n>c");
+  // An error at the very first byte of a file names that file.
+  in.script.position = static_cast<int32_t>(in.script.text.find("c"));
+  EXPECT_NE(ComposeErrorText(in.script, "m").find("1.txt line:1\n"), std::string::npos);
+}
+
+TEST_F(ErrorReportTest, GapsInTheFileNumbersNameTheRightFile) {
+  LoadFiles({{0, "a"}, {1, "b"}, {5, "c\nd\ne"}});
+  in.script.position = static_cast<int32_t>(in.script.text.find("e"));
+  FileLine where = FileLineOf(in.script, in.script.position);
+  EXPECT_EQ(where.fileNumber, 5);
+  EXPECT_EQ(where.line, 3);
+  LoadFiles({{3, "x\ny"}});
+  where = FileLineOf(in.script, static_cast<int32_t>(in.script.text.find("y")));
+  EXPECT_EQ(where.fileNumber, 3);
+  EXPECT_EQ(where.line, 2);
+}
+
+TEST_F(ErrorReportTest, ScrambledScriptsAreNamedByTheirFile) {
+  in.script.text = "l1\nl2\nl3 err\n";
+  in.script.numberedText = 0;
+  in.script.scrambledSource = "qnmain.dat";
+  in.script.position = static_cast<int32_t>(in.script.text.find("err"));
+  EXPECT_EQ(ComposeErrorText(in.script, "m"), "m\n\nqnmain.dat line:3\nl1\n|l2\n>l3 ");
+}
+
+TEST_F(ErrorReportTest, AVeryLongLineIsCutAtACharacterBoundary) {
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line += "あ";
+  LoadFiles({{0, line + "X"}});
+  in.script.position = static_cast<int32_t>(in.script.text.find("X"));
+  std::string text = ComposeErrorText(in.script, "m");
+  std::string context = text.substr(text.find("line:1\n") + 7);
+  EXPECT_EQ(context.substr(0, 3), "...");
+  EXPECT_LE(context.size(), 2048u + 3);
+  EXPECT_EQ(context.substr(3), line.substr(line.size() - (context.size() - 3)));
+  EXPECT_EQ((context.size() - 3) % 2, 0u);
+}
+
+TEST(Format, FillsPlaceholders) {
+  EXPECT_EQ(Format("%d.txt line:%d", 3, 14), "3.txt line:14");
+  EXPECT_EQ(Format("不正な命令\"%s\"です。", "foo"), "不正な命令\"foo\"です。");
+  EXPECT_EQ(Format("%s", std::string(5000, 'x').c_str()).size(), 5000u);
+}
+
+}  // namespace
+}  // namespace qandor::test
