@@ -1,9 +1,26 @@
 // Entry point: parses the command line, picks the backend and runs the game.
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/CommandLine.h"
+#include "shell/RunDriver.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "qandor: not built yet\n");
-  return 1;
+  qandor::RunOptions options;
+  std::string error;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!qandor::ParseCommandLine(args, options, error)) {
+    std::fprintf(stderr, "qandor: %s\n%s", error.c_str(), qandor::UsageText());
+    return qandor::kExitRefused;
+  }
+  if (options.showHelp) {
+    std::fputs(qandor::UsageText(), stdout);
+    return qandor::kExitNormal;
+  }
+  if (options.headless) return qandor::RunHeadless(options);
+  std::fprintf(stderr,
+               "qandor: this build has no window backend yet; run with --headless "
+               "(see README.md)\n");
+  return qandor::kExitRefused;
 }

@@ -1,12 +1,163 @@
 #include "shell/Lifecycle.h"
 
+#include <algorithm>
+
+#include "persist/GlobalState.h"
 #include "shell/Interpreter.h"
+#include "shell/ProgramExit.h"
+#include "shell/StartupSettings.h"
+#include "shell/WorkFolder.h"
+#include "sound/Sound.h"
 
 namespace qandor {
+namespace {
 
-// Placeholders until the start-up and shutdown sequence is built.
-void RunInitialisationCycles(Interpreter& in) { (void)in; }
-void ResetToStart(Interpreter& in) { (void)in; }
-void Shutdown(Interpreter& in) { (void)in; }
+constexpr uint32_t kWindowTimer = 1;
+constexpr uint32_t kWindowTimerPeriod = 100;
+constexpr uint32_t kShowWindowPause = 500;
+constexpr int kDefaultFontItem = 40004;
+
+// The settings every initialisation cycle starts from: the script engine's
+// tables empty, every `intlimit` off, and the defaults of the other
+// subsystems that the define block may change.
+void ResetCycleDefaults(Interpreter& in) {
+  int debugWindowOpen = in.script.debugWindowOpen;
+  int debugStepChecked = in.script.debugStepChecked;
+  in.script = ScriptState{};
+  in.script.debugWindowOpen = debugWindowOpen;
+  in.script.debugStepChecked = debugStepChecked;
+
+  // Arrays, aliases, limits, `globalon` and the variables themselves.
+  in.vars = VariableState{};
+
+  ShellState& shell = in.shell;
+  shell.defineResetFlag = 0;
+  shell.resetRequested = 0;
+  shell.restartRequested = 0;
+  shell.checkedFontItem = kDefaultFontItem;
+
+  TextState& text = in.text;
+  text.menuTextSpeedChoice = 1;
+  text.kidokuMode = 1;
+  text.skipMode = 0;
+  text.autoMode = 0;
+  text.autoClickOn = 0;
+  text.configuredFontFace = "ＭＳ ゴシック";
+  if (text.defaultFontFace.empty()) text.defaultFontFace = text.configuredFontFace;
+
+  PersistState& persist = in.persist;
+  persist.saveOn = 1;
+  persist.saveSlotCount = 9;
+  persist.errorSave = 0;
+  persist.noLoadError = 0;
+  persist.labelLogOn = 0;
+  persist.fileLogOn = 0;
+
+  SoundState& sound = in.sound;
+  sound.soundOn = 1;
+  sound.cdEnabled = 1;
+  sound.cdFadeOutMs = 1000;
+}
+
+void AllocateScreenSurfaces(Interpreter& in) {
+  int width = std::max(in.shell.screenWidth, 1);
+  int height = std::max(in.shell.screenHeight, 1);
+  GraphicsState& g = in.graphics;
+  g.displayStride = (width * 3 + 3) & ~3;
+  g.displayBits.assign(static_cast<size_t>(g.displayStride) * static_cast<size_t>(height), 0);
+}
+
+void PresentWholeScreen(Interpreter& in) {
+  GraphicsState& g = in.graphics;
+  if (g.displayBits.empty()) return;
+  PixelView view{g.displayBits.data(), in.shell.screenWidth, in.shell.screenHeight, g.displayStride};
+  in.platform.Present(view, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});
+}
+
+void ThrowIfQuitRequested(Interpreter& in) {
+  if (in.shell.quitRequested) throw ProgramExit{0};
+}
+
+// One initialisation cycle up to the first normal pass.
+void InitialiseCycle(Interpreter& in) {
+  ResetCycleDefaults(in);
+  in.script.randomSeed = in.platform.Now();
+  StopAllSound(in);
+
+  // The script is loaded here (it may change the screen size).
+  in.platform.SetScreenSize(in.shell.screenWidth, in.shell.screenHeight);
+  int width = in.shell.screenWidth;
+  in.graphics.humanPos[0] = width / 4;
+  in.graphics.humanPos[1] = width / 2;
+  in.graphics.humanPos[2] = width * 3 / 4;
+  AllocateScreenSurfaces(in);
+
+  ReadGlobalVariables(in);
+
+  // Labels are collected and the define pass runs here.
+  ThrowIfQuitRequested(in);
+
+  in.platform.ShowWindow();
+  PresentWholeScreen(in);
+  in.platform.Sleep(kShowWindowPause);
+  in.platform.SetTimer(kWindowTimer, kWindowTimerPeriod);
+}
+
+}  // namespace
+
+void RunInitialisationCycles(Interpreter& in) {
+  ReadConfigFile(in);
+  if (DebugMarkerPresent()) in.shell.debugMode = 1;
+  for (;;) {
+    InitialiseCycle(in);
+    do {
+      ResetToStart(in);
+      in.platform.Sleep(5);
+      // The normal pass runs here; until it exists the run ends.
+      throw ProgramExit{0};
+      ThrowIfQuitRequested(in);
+    } while (!in.shell.defineResetFlag);
+  }
+}
+
+void ResetToStart(Interpreter& in) {
+  StopAllSound(in);
+
+  in.persist.saveOn = 1;
+  in.shell.restartRequested = 0;
+  in.text.skipMode = 0;
+  in.text.autoClickOn = 0;
+  in.text.autoMode = 0;
+
+  TrapState& traps = in.script.traps;
+  traps.label.clear();
+  traps.timerLabel.clear();
+  traps.timerTrapActive = 0;
+  in.text.fontFace = in.text.defaultFontFace;
+
+  in.text.cursorX = 0;
+  in.text.cursorY = 0;
+
+  std::fill(in.graphics.displayBits.begin(), in.graphics.displayBits.end(), 0);
+  PresentWholeScreen(in);
+
+  for (int n = 0; n < kFirstGlobalVariable; ++n) {
+    in.vars.numbers[n] = 0;
+    in.vars.strings[n].clear();
+  }
+
+  in.script.callDepth = 0;
+}
+
+void Shutdown(Interpreter& in) {
+  in.platform.KillTimer(kWindowTimer);
+  WriteGlobalStateFiles(in);
+  StopAllSound(in);
+  if (in.shell.fullScreen) {
+    in.platform.SetFullScreen(false);
+    in.shell.fullScreen = 0;
+  }
+  RemoveWorkFolder(in.shell.workFolder);
+}
 
 }  // namespace qandor

@@ -40,6 +40,12 @@ struct ShellState {
 
   int useWheel = 0;
   int useEscSpc = 0;
+
+  // `mousecursor`: the cursor file (Shift-JIS name) forced while the pointer
+  // is inside the screen; empty = the standard arrow.
+  std::string customCursorFile;
+  // The two lines of the version box (`versionstr`), Shift-JIS.
+  std::string versionLines[2] = {"Qandor Version 2.24", "Qandor for Linux"};
 };
 
 }  // namespace qandor

@@ -1,0 +1,145 @@
+#include "platform/HeadlessPlatform.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+namespace qandor {
+namespace {
+
+// Windows raises shorter timer periods to this minimum.
+constexpr uint32_t kMinimumTimerPeriod = 10;
+
+MessageBoxAnswer FitAnswer(MessageBoxAnswer answer, MessageBoxKind kind) {
+  if (kind == MessageBoxKind::Ok) return MessageBoxAnswer::Ok;
+  return (answer == MessageBoxAnswer::Yes || answer == MessageBoxAnswer::Ok) ? MessageBoxAnswer::Yes
+                                                                            : MessageBoxAnswer::No;
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform() = default;
+
+void HeadlessPlatform::SetTimeLimit(uint32_t ms, std::function<void()> hook) {
+  limitSet_ = true;
+  limitReached_ = false;
+  limit_ = ms;
+  limitHook_ = std::move(hook);
+}
+
+void HeadlessPlatform::Sleep(uint32_t ms) {
+  if (ms == 0) {
+    sched_yield();
+    DeliverDue();
+    return;
+  }
+  AdvanceTo(now_ + ms);
+}
+
+void HeadlessPlatform::AdvanceTo(uint64_t target) {
+  for (;;) {
+    uint64_t next = target;
+    if (player_.HasPending()) next = std::min<uint64_t>(next, std::max<uint64_t>(player_.NextTime(), now_));
+    for (const auto& [id, timer] : timers_) next = std::min(next, timer.due);
+    if (limitSet_ && !limitReached_) next = std::min<uint64_t>(next, limit_);
+    now_ = std::max(now_, next);
+
+    for (auto& [id, timer] : timers_) {
+      if (timer.due > now_) continue;
+      PostTimerTick(id);
+      timer.due += timer.period;
+      if (timer.due <= now_) timer.due = now_ + timer.period;
+    }
+    DeliverDue();
+    if (limitSet_ && !limitReached_ && now_ >= limit_) {
+      limitReached_ = true;
+      if (limitHook_) limitHook_();
+    }
+    if (now_ >= target) return;
+  }
+}
+
+void HeadlessPlatform::DeliverDue() { player_.DeliverDue(static_cast<uint32_t>(now_), *this); }
+
+void HeadlessPlatform::PostTimerTick(uint32_t id) {
+  // Like WM_TIMER on Windows: at most one tick of a timer waits in the queue.
+  for (const Message& m : queue_)
+    if (m.id == WM_TIMER && m.wParam == id) return;
+  queue_.push_back({WM_TIMER, id, 0});
+}
+
+bool HeadlessPlatform::PeekMessage(Message& out, bool remove, uint32_t id) {
+  DeliverDue();
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (id != 0 && it->id != id) continue;
+    out = *it;
+    if (remove) queue_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void HeadlessPlatform::RemoveMessages(uint32_t id) {
+  std::erase_if(queue_, [id](const Message& m) { return m.id == id; });
+}
+
+void HeadlessPlatform::SetTimer(uint32_t id, uint32_t periodMs) {
+  uint32_t period = std::max(periodMs, kMinimumTimerPeriod);
+  timers_[id] = Timer{period, now_ + period};
+}
+
+void HeadlessPlatform::SetReplayKey(int virtualKey, bool down) {
+  if (down) keysDown_.insert(virtualKey);
+  else keysDown_.erase(virtualKey);
+}
+
+void HeadlessPlatform::ReplayShot(const std::string& file) {
+  if (shotHook_) shotHook_(file);
+}
+
+void HeadlessPlatform::ReplayDump(const std::string& file) {
+  if (dumpHook_) dumpHook_(file);
+}
+
+void HeadlessPlatform::SetScreenSize(int width, int height) {
+  screenWidth_ = width;
+  screenHeight_ = height;
+}
+
+void HeadlessPlatform::Present(const PixelView& picture, const Rect& dirty) {
+  (void)picture;
+  (void)dirty;
+  ++presentCount_;
+}
+
+bool HeadlessPlatform::SetFullScreen(bool fullScreen) {
+  fullScreen_ = fullScreen;
+  return true;
+}
+
+MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& textUtf8,
+                                                  const std::string& captionUtf8,
+                                                  MessageBoxKind kind, MessageBoxIcon icon) {
+  (void)icon;
+  DeliverDue();
+  std::optional<MessageBoxAnswer> given = player_.TakeAnswer();
+  MessageBoxAnswer answer = FitAnswer(given.value_or(MessageBoxAnswer::Yes), kind);
+  if (!given && report_)
+    std::fprintf(report_, "qandor: message box \"%s\": %s -> %s (no answer in the replay)\n",
+                 captionUtf8.c_str(), textUtf8.c_str(), AnswerWord(answer));
+  boxes_.push_back({textUtf8, captionUtf8, kind, answer});
+  return answer;
+}
+
+std::optional<std::string> HeadlessPlatform::AskInput(const InputDialogRequest& request) {
+  DeliverDue();
+  std::optional<std::string> typed = player_.TakeTypedText();
+  if (typed) return typed;
+  if (report_)
+    std::fprintf(report_, "qandor: input dialog \"%s\": %s -> \"%s\" (no text in the replay)\n",
+                 request.titleUtf8.c_str(), request.promptUtf8.c_str(),
+                 request.defaultTextUtf8.c_str());
+  return request.defaultTextUtf8;
+}
+
+}  // namespace qandor

@@ -1,0 +1,120 @@
+// The backend without a window or devices. Its clock is virtual: Sleep(ms)
+// only advances it, so long waits take no real time and every run is
+// deterministic. Input comes from a replay (platform/Replay.h); window timers
+// tick in virtual time; message boxes and the input dialog are answered from
+// the replay, and an unanswered one is printed to standard error.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Replay.h"
+
+namespace qandor {
+
+class HeadlessPlatform : public Platform, private ReplayTarget {
+ public:
+  HeadlessPlatform();
+
+  void SetReplay(std::vector<ReplayEvent> events) { player_ = ReplayPlayer(std::move(events)); }
+  // Called once when virtual time reaches `ms`; the hook normally ends the run.
+  void SetTimeLimit(uint32_t ms, std::function<void()> hook);
+  void SetShotHook(std::function<void(const std::string&)> hook) { shotHook_ = std::move(hook); }
+  void SetDumpHook(std::function<void(const std::string&)> hook) { dumpHook_ = std::move(hook); }
+  // Where unanswered boxes and dialogs are reported (standard error by default).
+  void SetReportStream(std::FILE* stream) { report_ = stream; }
+
+  // What the program showed, for tests.
+  const std::string& Title() const { return title_; }
+  bool FullScreen() const { return fullScreen_; }
+  bool Shown() const { return shown_; }
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+  int PresentCount() const { return presentCount_; }
+  int MinimizeCount() const { return minimizeCount_; }
+  struct ShownBox {
+    std::string textUtf8, captionUtf8;
+    MessageBoxKind kind;
+    MessageBoxAnswer answer;
+  };
+  const std::vector<ShownBox>& ShownBoxes() const { return boxes_; }
+
+  uint32_t Now() override { return now_; }
+  void Sleep(uint32_t ms) override;
+
+  bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override;
+  void RemoveMessages(uint32_t id) override;
+  void PostMessage(const Message& message) override { queue_.push_back(message); }
+
+  void SetTimer(uint32_t id, uint32_t periodMs) override;
+  void KillTimer(uint32_t id) override { timers_.erase(id); }
+
+  bool IsKeyDown(int virtualKey) override { return keysDown_.count(virtualKey) != 0; }
+  bool IsForeground() override { return true; }
+
+  Point GetPointer() override { return pointer_; }
+  void SetPointer(int x, int y) override { pointer_ = {x, y}; }
+
+  void SetScreenSize(int width, int height) override;
+  void Present(const PixelView& picture, const Rect& dirty) override;
+  void SetTitle(const std::string& titleUtf8) override { title_ = titleUtf8; }
+  bool SetFullScreen(bool fullScreen) override;
+  void Minimize() override { ++minimizeCount_; }
+  void ShowWindow() override { shown_ = true; }
+
+  MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
+                                  MessageBoxKind kind, MessageBoxIcon icon) override;
+  std::optional<std::string> AskInput(const InputDialogRequest& request) override;
+
+ private:
+  struct Timer {
+    uint32_t period = 100;
+    uint64_t due = 0;
+  };
+
+  // Advances the clock to `target`, delivering timer ticks and replay events
+  // at the moments they fall due.
+  void AdvanceTo(uint64_t target);
+  void DeliverDue();
+  void PostTimerTick(uint32_t id);
+
+  void PostReplayMessage(const Message& message) override { queue_.push_back(message); }
+  void SetReplayKey(int virtualKey, bool down) override;
+  bool ReplayKeyDown(int virtualKey) override { return IsKeyDown(virtualKey); }
+  void SetReplayPointer(int x, int y) override { pointer_ = {x, y}; }
+  Point ReplayPointer() override { return pointer_; }
+  void ReplayShot(const std::string& file) override;
+  void ReplayDump(const std::string& file) override;
+
+  uint64_t now_ = 0;
+  std::deque<Message> queue_;
+  std::map<uint32_t, Timer> timers_;
+  std::set<int> keysDown_;
+  Point pointer_;
+  ReplayPlayer player_;
+
+  bool limitSet_ = false;
+  bool limitReached_ = false;
+  uint32_t limit_ = 0;
+  std::function<void()> limitHook_;
+  std::function<void(const std::string&)> shotHook_;
+  std::function<void(const std::string&)> dumpHook_;
+  std::FILE* report_ = stderr;
+
+  std::string title_;
+  bool fullScreen_ = false;
+  bool shown_ = false;
+  int screenWidth_ = 640;
+  int screenHeight_ = 480;
+  int presentCount_ = 0;
+  int minimizeCount_ = 0;
+  std::vector<ShownBox> boxes_;
+};
+
+}  // namespace qandor

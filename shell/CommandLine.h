@@ -1,0 +1,29 @@
+// The program's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qandor {
+
+struct RunOptions {
+  std::string gameDir = ".";
+  bool headless = false;
+  std::string inputFile;       // replay file
+  std::optional<uint32_t> untilMs;
+  std::string dumpVarsFile;
+  std::string transcriptFile;
+  std::string screenshotFile;
+  bool fullScreen = false;     // SDL backend
+  int scale = 0;               // SDL backend; 0 = fit the window
+  bool showHelp = false;
+};
+
+// Parses argv[1..]. Returns false with `error` set for an unknown option, a
+// missing or bad value, or more than one game folder.
+bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options, std::string& error);
+const char* UsageText();
+
+}  // namespace qandor
