@@ -1,0 +1,192 @@
+// The files of start-up and shutdown: config.txt, gloval.sav, the variable
+// dump, the instance lock and the work folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "persist/GlobalState.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/Paths.h"
+#include "shell/CommandLine.h"
+#include "shell/InstanceLock.h"
+#include "shell/Interpreter.h"
+#include "shell/RunDriver.h"
+#include "shell/StartupSettings.h"
+#include "shell/VariableDump.h"
+#include "shell/WorkFolder.h"
+
+namespace qandor {
+namespace {
+
+TEST(ConfigFile, OnlyALineBeginningWithCdfadeoffSetsTheFlag) {
+  const std::pair<const char*, int> cases[] = {
+      {"cdfadeoff\n", 1},        {"cdfadeoff and more\r\n", 1}, {"other\ncdfadeoff", 1},
+      {" cdfadeoff\n", 0},       {"cdfadeof\n", 0},             {"CDFADEOFF\n", 0},
+      {"", 0},
+  };
+  for (const auto& [text, expected] : cases) {
+    HeadlessPlatform platform;
+    Interpreter in(platform);
+    ApplyConfigText(in, text);
+    EXPECT_EQ(in.shell.cdfadeoff, expected) << text;
+  }
+}
+
+TEST(GlobalVariables, RoundTripKeepsNumbersAndStrings) {
+  VariableState vars;
+  vars.numbers[200] = -5;
+  vars.numbers[4095] = 0x7FFFFFFF;
+  vars.strings[200] = "x";
+  vars.strings[3000] = "\x82\xa0\x82\xa2";  // two Shift-JIS characters
+  vars.numbers[10] = 99;                   // local: not in the file
+  std::string bytes = EncodeGlobalVariables(vars);
+  EXPECT_EQ(bytes.size(), 3896u * 5 + 1 + 4);
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\xfb\xff\xff\xffx\0", 6));
+  VariableState back;
+  DecodeGlobalVariables(bytes, back);
+  EXPECT_EQ(back.numbers, [&] {
+    auto expected = vars.numbers;
+    expected[10] = 0;
+    return expected;
+  }());
+  EXPECT_EQ(back.strings[3000], vars.strings[3000]);
+  EXPECT_EQ(back.strings[200], "x");
+}
+
+TEST(GlobalVariables, AShortFileGivesZerosAndEmptyStrings) {
+  VariableState vars;
+  vars.numbers[201] = 7;
+  vars.strings[201] = "old";
+  // Variable 200 complete, then two bytes of 201's number.
+  DecodeGlobalVariables(std::string("\x01\0\0\0ab\0\x02\0", 9), vars);
+  EXPECT_EQ(vars.numbers[200], 1);
+  EXPECT_EQ(vars.strings[200], "ab");
+  EXPECT_EQ(vars.numbers[201], 0);
+  EXPECT_EQ(vars.strings[201], "");
+  // A string without its NUL ends at the end of the file.
+  DecodeGlobalVariables(std::string("\x03\0\0\0abc", 7), vars);
+  EXPECT_EQ(vars.strings[200], "abc");
+  EXPECT_EQ(vars.numbers[202], 0);
+}
+
+TEST(VariableDump, ListsSetVariablesInOrderAsUtf8Json) {
+  VariableState vars;
+  vars.numbers[300] = -1;
+  vars.numbers[2] = 5;
+  vars.strings[7] = "a\"b\\c\n\x01";
+  vars.strings[8] = "\x82\xa0";  // Shift-JIS "あ"
+  EXPECT_EQ(VariableDumpJson(vars),
+            "{\"num\": {\"2\": 5, \"300\": -1}, \"str\": {\"7\": \"a\\\"b\\\\c\\n\\u0001\", "
+            "\"8\": \"\xe3\x81\x82\"}}\n");
+  EXPECT_EQ(VariableDumpJson(VariableState{}), "{\"num\": {}, \"str\": {}}\n");
+}
+
+TEST(CommandLineParse, AcceptsTheOptionsAndRejectsMistakes) {
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--input", "r.txt", "--until-ms", "4000", "--dump-vars",
+                                "v.json", "--transcript", "t.txt", "--screenshot", "s.png",
+                                "--scale", "2", "--fullscreen", "games/a"},
+                               options, error))
+      << error;
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.inputFile, "r.txt");
+  EXPECT_EQ(options.untilMs, 4000u);
+  EXPECT_EQ(options.dumpVarsFile, "v.json");
+  EXPECT_EQ(options.transcriptFile, "t.txt");
+  EXPECT_EQ(options.screenshotFile, "s.png");
+  EXPECT_EQ(options.scale, 2);
+  EXPECT_TRUE(options.fullScreen);
+  EXPECT_EQ(options.gameDir, "games/a");
+
+  const std::pair<std::vector<std::string>, std::string> bad[] = {
+      {{"--until-ms"}, "--until-ms needs a value"},
+      {{"--until-ms", "-1"}, "--until-ms needs a number of milliseconds, not '-1'"},
+      {{"--until-ms", "5000000000"}, "--until-ms needs a number of milliseconds, not '5000000000'"},
+      {{"--scale", "0"}, "--scale needs a factor from 1 to 16, not '0'"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"a", "b"}, "only one game folder may be given"},
+  };
+  for (const auto& [args, message] : bad) {
+    RunOptions o;
+    EXPECT_FALSE(ParseCommandLine(args, o, error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+TEST(InstanceLockTest, TheSameFolderIsRefusedAndAnotherOneIsNot) {
+  std::string error;
+  InstanceLock first, second, other;
+  ASSERT_EQ(first.Acquire("/games/qandor-test-a", error), InstanceLock::Result::Acquired) << error;
+  EXPECT_EQ(second.Acquire("/games/qandor-test-a", error), InstanceLock::Result::HeldElsewhere);
+  EXPECT_EQ(other.Acquire("/games/qandor-test-b", error), InstanceLock::Result::Acquired);
+  first.Release();
+  EXPECT_EQ(second.Acquire("/games/qandor-test-a", error), InstanceLock::Result::Acquired);
+}
+
+TEST(WorkFolderTest, IsPrivateAndRemovedWithItsContents) {
+  std::string error;
+  std::string folder = MakeWorkFolder(error);
+  ASSERT_FALSE(folder.empty()) << error;
+  EXPECT_EQ(folder.back(), '/');
+  struct stat st;
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A file outside, reachable through a link inside, must survive.
+  std::string outside = folder.substr(0, folder.size() - 1) + "-outside";
+  ASSERT_TRUE(WriteFileAtomically(outside, "keep"));
+  ASSERT_TRUE(WriteFileAtomically(folder + "Qntmp.wav", "x"));
+  ASSERT_EQ(::mkdir((folder + "sub").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteFileAtomically(folder + "sub/y", "y"));
+  ASSERT_EQ(::symlink(outside.c_str(), (folder + "link").c_str()), 0);
+  RemoveWorkFolder(folder);
+  EXPECT_FALSE(PathExists(folder));
+  EXPECT_TRUE(PathExists(outside));
+  ::unlink(outside.c_str());
+}
+
+TEST(WorkFolderTest, RemovesOnlyItsOwnFolders) {
+  std::string error;
+  std::string folder = MakeWorkFolder(error);
+  ASSERT_FALSE(folder.empty());
+  std::string foreign = folder.substr(0, folder.size() - 1) + "-foreign";
+  ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
+  RemoveWorkFolder("/tmp/not-ours/");
+  RemoveWorkFolder("");
+  EXPECT_TRUE(PathExists(foreign));
+  ::rmdir(foreign.c_str());
+  RemoveWorkFolder(folder);
+}
+
+TEST(RunProgramTest, ASecondRunOnTheSameFolderIsRefused) {
+  char templ[] = "/tmp/qandor-game-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(templ));
+  std::string game = templ;
+  char* canonical = ::realpath(game.c_str(), nullptr);
+  std::string error;
+  InstanceLock held;
+  ASSERT_EQ(held.Acquire(canonical, error), InstanceLock::Result::Acquired);
+  std::free(canonical);
+
+  std::string cwd(4096, '\0');
+  ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
+  HeadlessPlatform platform;
+  platform.SetReportStream(nullptr);
+  RunOptions options;
+  options.gameDir = game;
+  int status = RunProgram(options, platform, false, nullptr);
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  EXPECT_EQ(status, kExitRefused);
+  ASSERT_EQ(platform.ShownBoxes().size(), 1u);
+  EXPECT_EQ(platform.ShownBoxes()[0].captionUtf8,
+            std::string(reinterpret_cast<const char*>(u8"起動エラー")));
+  EXPECT_EQ(platform.ShownBoxes()[0].textUtf8,
+            std::string(reinterpret_cast<const char*>(u8"同時に二つ実行しないでください")));
+  ::rmdir(game.c_str());
+}
+
+}  // namespace
+}  // namespace qandor
