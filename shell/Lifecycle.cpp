@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "persist/GlobalState.h"
+#include "script/Labels.h"
+#include "script/MainLoop.h"
+#include "script/Random.h"
+#include "script/ScriptLoader.h"
+#include "script/Variables.h"
 #include "shell/Interpreter.h"
 #include "shell/ProgramExit.h"
 #include "shell/StartupSettings.h"
@@ -81,10 +86,10 @@ void ThrowIfQuitRequested(Interpreter& in) {
 // One initialisation cycle up to the first normal pass.
 void InitialiseCycle(Interpreter& in) {
   ResetCycleDefaults(in);
-  in.script.randomSeed = in.platform.Now();
+  SeedRandom(in.script, in.platform.Now());
   StopAllSound(in);
 
-  // The script is loaded here (it may change the screen size).
+  LoadScript(in);  // may change the screen size
   in.platform.SetScreenSize(in.shell.screenWidth, in.shell.screenHeight);
   int width = in.shell.screenWidth;
   in.graphics.humanPos[0] = width / 4;
@@ -92,9 +97,11 @@ void InitialiseCycle(Interpreter& in) {
   in.graphics.humanPos[2] = width * 3 / 4;
   AllocateScreenSurfaces(in);
 
+  ClearVariables(in, 0, kFirstGlobalVariable);
   ReadGlobalVariables(in);
 
-  // Labels are collected and the define pass runs here.
+  CollectLabels(in);
+  RunMainLoop(in, 1);
   ThrowIfQuitRequested(in);
 
   in.platform.ShowWindow();
@@ -113,8 +120,7 @@ void RunInitialisationCycles(Interpreter& in) {
     do {
       ResetToStart(in);
       in.platform.Sleep(5);
-      // The normal pass runs here; until it exists the run ends.
-      throw ProgramExit{0};
+      RunMainLoop(in, 0);
       ThrowIfQuitRequested(in);
     } while (!in.shell.defineResetFlag);
   }
@@ -141,11 +147,9 @@ void ResetToStart(Interpreter& in) {
   std::fill(in.graphics.displayBits.begin(), in.graphics.displayBits.end(), 0);
   PresentWholeScreen(in);
 
-  for (int n = 0; n < kFirstGlobalVariable; ++n) {
-    in.vars.numbers[n] = 0;
-    in.vars.strings[n].clear();
-  }
+  ClearVariables(in, 0, kFirstGlobalVariable);
 
+  JumpToLabel(in, "start");
   in.script.callDepth = 0;
 }
 
