@@ -298,17 +298,7 @@ void SdlPlatform::Present(const PixelView& picture, const Rect& dirty) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < area.h; ++y) {
-    // The picture's rows are stored bottom-up.
-    const uint8_t* src = picture.bits +
-                         static_cast<size_t>(picture.height - 1 - (area.y + y)) * picture.stride +
-                         static_cast<size_t>(area.x) * 3;
-    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                            static_cast<size_t>(y) * pitch);
-    for (int x = 0; x < area.w; ++x, src += 3) {
-      dst[x] = 0xFF000000u | (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
-    }
-  }
+  CopyToArgb(picture, area.x, area.y, area.w, area.h, static_cast<uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(texture_);
   Redraw();
 }

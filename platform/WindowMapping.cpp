@@ -76,4 +76,18 @@ Point ClampToScreen(Point p, int screenW, int screenH) {
           std::clamp(p.y, 0, std::max(0, screenH - 1))};
 }
 
+void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* dst,
+                int dstPitch) {
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* src = picture.bits +
+                         static_cast<size_t>(picture.height - 1 - (y + row)) * picture.stride +
+                         static_cast<size_t>(x) * 3;
+    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) +
+                                            static_cast<size_t>(row) * dstPitch);
+    for (int col = 0; col < w; ++col, src += 3) {
+      out[col] = 0xFF000000u | (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
+    }
+  }
+}
+
 }  // namespace qandor

@@ -42,6 +42,12 @@ std::optional<Point> WindowToGameInside(int windowX, int windowY, const Viewport
 Point GameToWindow(int gameX, int gameY, const Viewport& view, int screenW, int screenH);
 Point ClampToScreen(Point p, int screenW, int screenH);
 
+// Copies the rectangle (x, y, w, h) of a bottom-up blue-green-red picture
+// into top-down 0xFFRRGGBB pixels, `dstPitch` bytes a row (the window
+// texture's layout). The rectangle must lie inside the picture.
+void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* dst,
+                int dstPitch);
+
 // Strictly inside the screen area: where a custom cursor is shown.
 inline bool StrictlyInsideScreen(Point p, int screenW, int screenH) {
   return p.x > 0 && p.x < screenW && p.y > 0 && p.y < screenH;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/WindowMapping.h"
 
 namespace qandor {
@@ -89,6 +91,32 @@ TEST(StrictlyInsideScreen, ExcludesTheEdges) {
   EXPECT_FALSE(StrictlyInsideScreen({100, 0}, 640, 480));
   EXPECT_FALSE(StrictlyInsideScreen({640, 100}, 640, 480));
   EXPECT_FALSE(StrictlyInsideScreen({-5, 100}, 640, 480));
+}
+
+}  // namespace
+}  // namespace qandor
+
+namespace qandor {
+namespace {
+
+TEST(CopyToArgb, FlipsRowsAndReordersChannels) {
+  // 3 x 2 picture, stride padded to 12 bytes; bottom row stored first.
+  std::vector<uint8_t> bits(12 * 2, 0xEE);
+  auto set = [&](int x, int yFromTop, uint8_t b, uint8_t g, uint8_t r) {
+    uint8_t* p = &bits[(1 - yFromTop) * 12 + x * 3];
+    p[0] = b, p[1] = g, p[2] = r;
+  };
+  set(0, 0, 1, 2, 3);
+  set(2, 0, 4, 5, 6);
+  set(1, 1, 7, 8, 9);
+  set(2, 1, 10, 11, 12);
+  PixelView view{bits.data(), 3, 2, 12};
+  uint32_t out[2 * 4] = {};  // a wider destination row: pitch 16 bytes
+  CopyToArgb(view, 1, 0, 2, 2, out, 16);
+  EXPECT_EQ(out[1], 0xFF060504u);  // (2, 0)
+  EXPECT_EQ(out[4], 0xFF090807u);  // (1, 1)
+  EXPECT_EQ(out[5], 0xFF0C0B0Au);  // (2, 1)
+  EXPECT_EQ(out[2], 0u);           // beyond the rectangle: untouched
 }
 
 }  // namespace
