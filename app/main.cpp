@@ -5,6 +5,7 @@
 
 #include "shell/CommandLine.h"
 #include "shell/RunDriver.h"
+#include "shell/WindowedRun.h"
 
 int main(int argc, char** argv) {
   qandor::RunOptions options;
@@ -19,8 +20,5 @@ int main(int argc, char** argv) {
     return qandor::kExitNormal;
   }
   if (options.headless) return qandor::RunHeadless(options);
-  std::fprintf(stderr,
-               "qandor: this build has no window backend yet; run with --headless "
-               "(see README.md)\n");
-  return qandor::kExitRefused;
+  return qandor::RunWindowed(options);
 }

@@ -70,6 +70,7 @@ bool SdlPlatform::Create(std::string& error) {
     return false;
   }
   SDL_StartTextInput();
+  startTicks_ = SDL_GetTicks();
   return true;
 }
 
@@ -88,7 +89,51 @@ SdlPlatform::~SdlPlatform() {
 
 uint32_t SdlPlatform::Now() { return SDL_GetTicks(); }
 
-void SdlPlatform::Sleep(uint32_t ms) { SDL_Delay(ms); }
+void SdlPlatform::Sleep(uint32_t ms) {
+  SDL_Delay(ms);
+  CheckTimeLimit();
+}
+
+uint32_t SdlPlatform::RunTime() { return SDL_GetTicks() - startTicks_; }
+
+void SdlPlatform::SetTimeLimit(uint32_t ms, std::function<void()> hook) {
+  limitSet_ = true;
+  limitReached_ = false;
+  limit_ = ms;
+  limitHook_ = std::move(hook);
+}
+
+void SdlPlatform::CheckTimeLimit() {
+  if (!limitSet_ || limitReached_ || RunTime() < limit_) return;
+  limitReached_ = true;
+  if (limitHook_) limitHook_();
+}
+
+// ---- replay ----------------------------------------------------------------
+
+void SdlPlatform::SetReplay(std::vector<ReplayEvent> events) {
+  replaying_ = !events.empty();
+  player_ = ReplayPlayer(std::move(events));
+}
+
+void SdlPlatform::DeliverReplay() {
+  if (replaying_) player_.DeliverDue(RunTime(), *this);
+}
+
+void SdlPlatform::PostReplayMessage(const Message& message) { queue_.push_back(message); }
+
+void SdlPlatform::SetReplayKey(int virtualKey, bool down) {
+  if (down) replayKeys_.insert(virtualKey);
+  else replayKeys_.erase(virtualKey);
+}
+
+void SdlPlatform::ReplayShot(const std::string& file) {
+  if (shotHook_) shotHook_(file);
+}
+
+void SdlPlatform::ReplayDump(const std::string& file) {
+  if (dumpHook_) dumpHook_(file);
+}
 
 // ---- message queue ---------------------------------------------------------
 
@@ -118,7 +163,9 @@ bool SdlPlatform::HasQueued(uint32_t id, uint32_t wParam) const {
 void SdlPlatform::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  DeliverReplay();
   GenerateTimerMessages();
+  CheckTimeLimit();
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
@@ -138,6 +185,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
   translated_.clear();
   TranslateSdlEvent(event, context, translated_);
   for (const Message& m : translated_) {
+    if (m.id == WM_SIZE) {
+      // Only the return from the task bar counts as "restored": leaving full
+      // screen or a maximised state is the engine's own doing.
+      bool restored = m.wParam == SIZE_RESTORED;
+      bool wasMinimized = minimized_;
+      minimized_ = !restored;
+      if (restored && !wasMinimized) continue;
+    }
     if (m.id == WM_MOUSEMOVE || m.id == WM_LBUTTONDOWN || m.id == WM_LBUTTONUP ||
         m.id == WM_RBUTTONDOWN || m.id == WM_RBUTTONUP) {
       pointer_ = {LParamX(m.lParam), LParamY(m.lParam)};
@@ -178,12 +233,16 @@ void SdlPlatform::GenerateTimerMessages() {
 // ---- keys and pointer ------------------------------------------------------
 
 bool SdlPlatform::IsForeground() {
+  // Replayed input stands for a player at the window.
+  if (replaying_) return true;
   SDL_PumpEvents();
   return SDL_GetKeyboardFocus() == window_;
 }
 
 bool SdlPlatform::IsKeyDown(int virtualKey) {
-  if (!IsForeground()) return false;
+  if (replayKeys_.count(virtualKey)) return true;
+  SDL_PumpEvents();
+  if (SDL_GetKeyboardFocus() != window_) return false;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   for (SDL_Scancode code : ScancodesOfVirtualKey(virtualKey)) {
     if (keys[code]) return true;
@@ -192,6 +251,7 @@ bool SdlPlatform::IsKeyDown(int virtualKey) {
 }
 
 Point SdlPlatform::GetPointer() {
+  if (replayPointer_) return *replayPointer_;
   int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
   SDL_GetGlobalMouseState(&globalX, &globalY);
   SDL_GetWindowPosition(window_, &windowX, &windowY);
@@ -199,6 +259,7 @@ Point SdlPlatform::GetPointer() {
 }
 
 void SdlPlatform::SetPointer(int x, int y) {
+  if (replayPointer_) replayPointer_ = Point{x, y};
   Point p = GameToWindow(x, y, WindowViewport(), screenW_, screenH_);
   SDL_WarpMouseInWindow(window_, p.x, p.y);
   pointer_ = {x, y};
@@ -352,6 +413,20 @@ void SdlPlatform::ShowWindow() {
 MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& textUtf8,
                                              const std::string& captionUtf8, MessageBoxKind kind,
                                              MessageBoxIcon icon) {
+  DeliverReplay();
+  std::optional<MessageBoxAnswer> given = player_.TakeAnswer();
+  if (!given && player_.HasPending()) {
+    // A replay that is still running answers as the headless run does.
+    given = MessageBoxAnswer::Yes;
+    std::fprintf(stderr, "qandor: message box \"%s\": %s -> %s (no answer in the replay)\n",
+                 captionUtf8.c_str(), textUtf8.c_str(), AnswerWord(*given));
+  }
+  if (given) {
+    if (kind == MessageBoxKind::Ok) return MessageBoxAnswer::Ok;
+    return *given == MessageBoxAnswer::Yes || *given == MessageBoxAnswer::Ok
+               ? MessageBoxAnswer::Yes
+               : MessageBoxAnswer::No;
+  }
   SDL_MessageBoxButtonData yesNo[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, Utf8(u8"はい")},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, Utf8(u8"いいえ")},
@@ -446,6 +521,9 @@ void SdlPlatform::DrawInputDialog(const InputDialogRequest& request, const std::
 }
 
 std::optional<std::string> SdlPlatform::AskInput(const InputDialogRequest& request) {
+  DeliverReplay();
+  if (auto typed = player_.TakeTypedText()) return typed;
+  if (player_.HasPending()) return request.defaultTextUtf8;
   std::string text = request.defaultTextUtf8;
   auto accepts = [&](const std::string& candidate) {
     if (request.numbersOnly) {

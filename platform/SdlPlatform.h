@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Replay.h"
 #include "platform/WindowMapping.h"
 
 struct SDL_Window;
@@ -29,12 +32,21 @@ struct SdlOptions {
   bool fullScreen = false;  // start in (desktop) full screen
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private ReplayTarget {
  public:
   // Opens the window (hidden until ShowWindow). Nothing, with `error` set,
   // when there is no display or SDL cannot make a window.
   static std::unique_ptr<SdlPlatform> Open(const SdlOptions& options, std::string& error);
   ~SdlPlatform() override;
+
+  // Replays recorded input by the real clock (times count from Open), on top
+  // of the player's own input. Message boxes and input dialogs take their
+  // answers from the replay while it has one queued, and are shown otherwise.
+  void SetReplay(std::vector<ReplayEvent> events);
+  // Called once when the run has lasted `ms`; the hook normally ends the run.
+  void SetTimeLimit(uint32_t ms, std::function<void()> hook);
+  void SetShotHook(std::function<void(const std::string&)> hook) { shotHook_ = std::move(hook); }
+  void SetDumpHook(std::function<void(const std::string&)> hook) { dumpHook_ = std::move(hook); }
 
   uint32_t Now() override;
   void Sleep(uint32_t ms) override;
@@ -69,8 +81,20 @@ class SdlPlatform final : public Platform {
   explicit SdlPlatform(const SdlOptions& options);
   bool Create(std::string& error);
 
-  // Moves SDL's events into the message queue, then adds due timer ticks.
+  // Moves SDL's events into the message queue, then adds due replay events
+  // and timer ticks, and checks the time limit.
   void PumpEvents();
+  uint32_t RunTime();
+  void DeliverReplay();
+  void CheckTimeLimit();
+
+  void PostReplayMessage(const Message& message) override;
+  void SetReplayKey(int virtualKey, bool down) override;
+  bool ReplayKeyDown(int virtualKey) override { return replayKeys_.count(virtualKey) != 0; }
+  void SetReplayPointer(int x, int y) override { replayPointer_ = Point{x, y}; }
+  Point ReplayPointer() override { return replayPointer_.value_or(pointer_); }
+  void ReplayShot(const std::string& file) override;
+  void ReplayDump(const std::string& file) override;
   void HandleEvent(const SDL_Event& event);
   void GenerateTimerMessages();
   bool HasQueued(uint32_t id, uint32_t wParam) const;
@@ -104,6 +128,19 @@ class SdlPlatform final : public Platform {
   SDL_Cursor* customCursor_ = nullptr;
   bool customCursorShown_ = false;
   std::unique_ptr<DialogFont> dialogFont_;  // opened by the first input dialog
+  bool minimized_ = false;
+
+  uint32_t startTicks_ = 0;
+  bool replaying_ = false;
+  ReplayPlayer player_;
+  std::set<int> replayKeys_;
+  std::optional<Point> replayPointer_;
+  bool limitSet_ = false;
+  bool limitReached_ = false;
+  uint32_t limit_ = 0;
+  std::function<void()> limitHook_;
+  std::function<void(const std::string&)> shotHook_;
+  std::function<void(const std::string&)> dumpHook_;
 };
 
 }  // namespace qandor
