@@ -1,0 +1,2 @@
+# Without globalon the file is not written at shutdown.
+cmp gloval.sav ../gloval.before
