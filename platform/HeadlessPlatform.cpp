@@ -101,6 +101,12 @@ void HeadlessPlatform::ReplayDump(const std::string& file) {
   if (dumpHook_) dumpHook_(file);
 }
 
+void HeadlessPlatform::SetPointer(int x, int y) {
+  if (pointer_.x == x && pointer_.y == y) return;
+  pointer_ = {x, y};
+  queue_.push_back({WM_MOUSEMOVE, 0, MakeLParam(x, y)});
+}
+
 void HeadlessPlatform::SetScreenSize(int width, int height) {
   screenWidth_ = width;
   screenHeight_ = height;

@@ -59,7 +59,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   bool IsForeground() override { return true; }
 
   Point GetPointer() override { return pointer_; }
-  void SetPointer(int x, int y) override { pointer_ = {x, y}; }
+  // Like moving the real pointer: a WM_MOUSEMOVE follows a change.
+  void SetPointer(int x, int y) override;
 
   void SetScreenSize(int width, int height) override;
   void Present(const PixelView& picture, const Rect& dirty) override;
