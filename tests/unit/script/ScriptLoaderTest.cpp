@@ -129,8 +129,9 @@ TEST_F(ScriptLoaderTest, LineAndColonRoundTrip) {
 
 TEST_F(ScriptLoaderTest, SavePositionsThatDoNotFitAreBrokenSaves) {
   Source("a\nb:c");
-  for (auto [line, colons] : {std::pair{3, 0}, std::pair{1, 2}, std::pair{0, 1}}) {
-    FatalError error = ExpectFatal([&] { PositionFromLineAndColon(in, line, colons); });
+  for (std::pair<int, int> where : {std::pair{3, 0}, std::pair{1, 2}, std::pair{0, 1}}) {
+    FatalError error =
+        ExpectFatal([&] { PositionFromLineAndColon(in, where.first, where.second); });
     EXPECT_EQ(error.title, "エラー");
     EXPECT_EQ(error.message, "セーブデータが壊れています。");
   }
