@@ -28,9 +28,9 @@ const Label* LookUp(const ScriptState& script, const std::string& lowered) {
 }
 
 // The top entry of a loop frame (four entries, pushed by `for`) is the loop
-// body's position negated, so it is never positive.
+// body's position negated (a subroutine frame's return position is >= 0).
 bool LoopFrameOnTop(const ScriptState& script) {
-  return script.callDepth >= 4 && script.callStack[script.callDepth - 1] <= 0;
+  return script.callDepth >= 4 && script.callStack[script.callDepth - 1] < 0;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "script/Variables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
@@ -109,6 +111,14 @@ void AppendToStringVariable(Interpreter& in, int32_t n, std::string_view text) {
 
 void ApplyIntLimits(Interpreter& in) {
   VariableState& vars = in.vars;
+  // Fast exit when no variable has an upper bound (every bound is -1, all
+  // bits set). This runs after every limited store, so it is one block compare.
+  static const std::array<int32_t, kVariableCount> kNoBounds = [] {
+    std::array<int32_t, kVariableCount> bounds;
+    bounds.fill(-1);
+    return bounds;
+  }();
+  if (std::memcmp(vars.upperLimits.data(), kNoBounds.data(), sizeof kNoBounds) == 0) return;
   for (int n = 0; n < kVariableCount; ++n) {
     if (vars.upperLimits[n] == -1) continue;
     if (vars.numbers[n] > vars.upperLimits[n]) vars.numbers[n] = vars.upperLimits[n];

@@ -1,0 +1,167 @@
+// Script engine throughput: statements per second of a loop of arithmetic,
+// `if` and `for`/`next` spread over a 1 MB script, and the start-up of a 10 MB
+// script with 10000 labels (load, label collection, define pass).
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/Encoding.h"
+#include "platform/Platform.h"
+#include "script/ErrorReport.h"
+#include "script/Expressions.h"
+#include "script/Labels.h"
+#include "script/MainLoop.h"
+#include "script/ScriptLoader.h"
+#include "shell/Interpreter.h"
+#include "shell/ProgramExit.h"
+
+namespace {
+
+using namespace qandor;
+
+// Counts statements through the main loop's one Sleep(0) per statement and
+// ends the run after `budget` of them.
+class CountingPlatform : public Platform {
+ public:
+  uint32_t now = 0;
+  int64_t sleeps = 0;
+  int64_t budget = 0;
+
+  uint32_t Now() override { return now; }
+  void Sleep(uint32_t ms) override {
+    now += ms;
+    if (++sleeps >= budget) throw ProgramExit{0};
+  }
+  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
+  void RemoveMessages(uint32_t) override {}
+  void PostMessage(const Message&) override {}
+  void SetTimer(uint32_t, uint32_t) override {}
+  void KillTimer(uint32_t) override {}
+  bool IsKeyDown(int) override { return false; }
+  bool IsForeground() override { return true; }
+  Point GetPointer() override { return {}; }
+  void SetPointer(int, int) override {}
+  void SetScreenSize(int, int) override {}
+  void Present(const PixelView&, const Rect&) override {}
+  void SetTitle(const std::string&) override {}
+  bool SetFullScreen(bool) override { return true; }
+  void Minimize() override {}
+  void ShowWindow() override {}
+  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind,
+                                  MessageBoxIcon) override {
+    return MessageBoxAnswer::Ok;
+  }
+  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
+};
+
+std::string ArithmeticScript(size_t bytes) {
+  std::string text = "*start\n";
+  const char* block =
+      "mov %1,%1+3*%2 mod 7:add %2,1\n"
+      "if %1 > 100 && %2 >= 0 mov %1,0\n"
+      "for %3=1 to 3:add %4,%3*2-1:next\n"
+      "mov %5,(%4+%1)/3-%2\n";
+  while (text.size() < bytes) text += block;
+  text += "goto *start\n";
+  return text;
+}
+
+void LoadText(Interpreter& in, const std::string& text) {
+  in.script.text = text;
+  in.script.numberedText = 1;
+  in.script.fileEndOffsets.fill(kMissingFileEnd);
+  in.script.fileEndOffsets[0] = static_cast<int32_t>(text.size());
+  CollectLabels(in);
+}
+
+void BM_StatementsPerSecond(benchmark::State& state) {
+  CountingPlatform platform;
+  Interpreter in(platform);
+  LoadText(in, ArithmeticScript(1 << 20));
+  constexpr int64_t kStatements = 200000;
+  for (auto _ : state) {
+    platform.sleeps = 0;
+    platform.budget = kStatements;
+    JumpToLabel(in, "start");
+    try {
+      RunMainLoop(in, 0);
+    } catch (const ProgramExit&) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kStatements);
+}
+BENCHMARK(BM_StatementsPerSecond)->Unit(benchmark::kMillisecond);
+
+void BM_Expression(benchmark::State& state) {
+  CountingPlatform platform;
+  Interpreter in(platform);
+  LoadText(in, "(%1+2)*%2-%3/4 mod 5+-(%4*3)\n");
+  in.vars.numbers[3] = 17;
+  for (auto _ : state) {
+    in.script.position = 0;
+    benchmark::DoNotOptimize(EvaluateExpression(in));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Expression);
+
+// Ten numbered files of 1 MB each, 10000 labels, and a define block.
+class LargeGame {
+ public:
+  LargeGame() {
+    char tmpl[] = "/tmp/qandor-bench-XXXXXX";
+    folder_ = mkdtemp(tmpl);
+    std::string line = "mov %1,%1+1:if %1 > 5 mov %1,0\n";
+    for (int file = 0; file < 10; ++file) {
+      std::string text = file == 0 ? "*define\nmov %0,1\ngame\n*start\n" : "";
+      for (int label = 0; label < 1000; ++label) {
+        // With *define and *start the table is full: 10000 labels.
+        if (file * 1000 + label < 9998) text += "*l" + std::to_string(file * 1000 + label) + "\n";
+        while (text.size() < static_cast<size_t>(label + 1) * 1024 * 1024 / 1000) text += line;
+      }
+      std::FILE* f = std::fopen((folder_ + "/" + std::to_string(file) + ".txt").c_str(), "wb");
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+  }
+  ~LargeGame() { (void)std::system(("rm -rf " + folder_).c_str()); }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+void BM_StartUpOfALargeScript(benchmark::State& state) {
+  LargeGame game;
+  char cwd[4096];
+  std::string previous = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
+  if (chdir(game.folder().c_str()) != 0) {
+    state.SkipWithError("no game folder");
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    CountingPlatform platform;
+    platform.budget = INT64_MAX;
+    Interpreter in(platform);
+    try {
+      LoadScript(in);
+      CollectLabels(in);
+      RunMainLoop(in, 1);
+    } catch (const FatalError& error) {
+      state.SkipWithError(SjisToUtf8(error.composed.substr(0, 300)).c_str());
+      break;
+    }
+    bytes = in.script.text.size();
+  }
+  state.counters["script_bytes"] = static_cast<double>(bytes);
+  if (chdir(previous.c_str()) != 0) state.SkipWithError("could not return");
+}
+BENCHMARK(BM_StartUpOfALargeScript)->Unit(benchmark::kMillisecond);
+
+}  // namespace
