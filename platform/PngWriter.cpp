@@ -1,6 +1,7 @@
 #include "platform/PngWriter.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <vector>
@@ -51,7 +52,9 @@ bool WritePng(const std::string& path, const PixelView& picture) {
   if (!file) return false;
   bool ok = WriteRows(file, picture, rows.data());
   ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
+  // Remove a half-written file, but never a device or pipe given as output.
+  struct stat st;
+  if (!ok && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
   return ok;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/Encoding.h"
-#include "platform/Paths.h"
 #include "script/VariableState.h"
 
 namespace qandor {
@@ -51,8 +50,14 @@ std::string VariableDumpJson(const VariableState& vars) {
   return out + "}}\n";
 }
 
+// Written in place, not by rename: the file is the user's output and may be
+// a pipe or a device such as /dev/stdout.
 bool WriteVariableDump(const VariableState& vars, const std::string& path) {
-  return WriteFileAtomically(path, VariableDumpJson(vars));
+  std::string json = VariableDumpJson(vars);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(json.data(), 1, json.size(), file) == json.size();
+  return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace qandor

@@ -10,7 +10,7 @@ name=$(basename "$dir")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$dir/game" "$work/game"
+cp -rL "$dir/game" "$work/game"
 # Scripts are kept in UTF-8 as NAME.utf8 and run as Shift-JIS NAME.
 if ! bash "$(dirname "$0")/../tools/make_sjis.sh" --tree "$work/game"; then
   echo "$name: a .utf8 file does not convert to Shift-JIS" >&2
