@@ -16,7 +16,7 @@ bool ParseUnsigned(const std::string& text, uint64_t highest, uint64_t& out) {
 const char* UsageText() {
   return "usage: qandor [options] [GAME_DIR]\n"
          "  --headless          run without a window on a virtual clock\n"
-         "  --input FILE        replay file of player input (headless)\n"
+         "  --input FILE        replay file of player input\n"
          "  --until-ms N        end the run when the clock reaches N ms\n"
          "  --dump-vars FILE    write the variables as JSON at the end of the run\n"
          "  --transcript FILE   write every text segment, one a line\n"
