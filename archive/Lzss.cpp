@@ -1,0 +1,235 @@
+#include "archive/Lzss.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace qandor {
+namespace {
+
+constexpr int kWindowSize = 256;
+constexpr int kFirstWritePos = 239;  // positions 0..238 start as spaces
+constexpr int kMinMatch = 2;
+constexpr int kMaxMatch = 17;
+
+// Input from memory: everything is there from the start.
+struct MemorySource {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool Refill() { return false; }
+};
+
+// Input from a stream, read in blocks, never more than the limit.
+struct StreamSource {
+  static constexpr size_t kBlock = 1 << 16;
+  std::FILE* file;
+  uint64_t remaining;
+  const uint8_t* p = nullptr;
+  const uint8_t* end = nullptr;
+  uint8_t block[kBlock];
+
+  bool Refill() {
+    if (remaining == 0) return false;
+    size_t want = static_cast<size_t>(std::min<uint64_t>(remaining, kBlock));
+    size_t got = std::fread(block, 1, want, file);
+    if (got == 0) {
+      remaining = 0;
+      return false;
+    }
+    remaining -= got;
+    p = block;
+    end = block + got;
+    return true;
+  }
+};
+
+// Output into a caller's buffer; full means the run can stop (nothing
+// further would be kept).
+struct MemorySink {
+  uint8_t* out;
+  uint8_t* begin;
+  uint8_t* end;
+  bool Put(uint8_t b) {
+    if (out == end) return false;
+    *out++ = b;
+    return true;
+  }
+  size_t Written() const { return static_cast<size_t>(out - begin); }
+};
+
+// Output into a stream through a block buffer.
+struct StreamSink {
+  static constexpr size_t kBlock = 1 << 16;
+  std::FILE* file;
+  size_t used = 0;
+  int64_t written = 0;
+  bool failed = false;
+  uint8_t block[kBlock];
+
+  bool Put(uint8_t b) {
+    block[used++] = b;
+    if (used == kBlock) return Flush();
+    return true;
+  }
+  bool Flush() {
+    if (used && std::fwrite(block, 1, used, file) != used) failed = true;
+    written += static_cast<int64_t>(used);
+    used = 0;
+    return !failed;
+  }
+};
+
+// One decoding run. The bit accumulator keeps its valid bits at the top; a
+// token is decoded only when all of its bits are present.
+template <class Source, class Sink>
+void DecodeRun(Source& src, Sink& sink) {
+  uint8_t window[kWindowSize];
+  std::memset(window, 0x20, kFirstWritePos);
+  std::memset(window + kFirstWritePos, 0, kWindowSize - kFirstWritePos);
+  uint8_t writePos = kFirstWritePos;
+  uint64_t acc = 0;
+  int bits = 0;
+  for (;;) {
+    if (bits < 13) {
+      while (bits <= 56) {
+        if (src.p == src.end && !src.Refill()) break;
+        acc |= static_cast<uint64_t>(*src.p++) << (56 - bits);
+        bits += 8;
+      }
+      if (bits == 0) return;
+    }
+    if (acc >> 63) {
+      if (bits < 9) return;
+      uint8_t b = static_cast<uint8_t>(acc >> 55);
+      acc <<= 9;
+      bits -= 9;
+      if (!sink.Put(b)) return;
+      window[writePos++] = b;
+    } else {
+      if (bits < 13) return;
+      uint8_t from = static_cast<uint8_t>(acc >> 55);
+      int count = static_cast<int>((acc >> 51) & 15) + kMinMatch;
+      acc <<= 13;
+      bits -= 13;
+      for (int k = 0; k < count; ++k) {
+        uint8_t b = window[from++];
+        window[writePos++] = b;
+        if (!sink.Put(b)) return;
+      }
+    }
+  }
+}
+
+// Bits packed most significant first.
+class BitWriter {
+ public:
+  void Put(uint32_t value, int count) {
+    acc_ = (acc_ << count) | (value & ((1u << count) - 1));
+    bits_ += count;
+    while (bits_ >= 8) {
+      bits_ -= 8;
+      out_.push_back(static_cast<uint8_t>(acc_ >> bits_));
+    }
+  }
+  std::vector<uint8_t> Finish() {
+    if (bits_ > 0) out_.push_back(static_cast<uint8_t>(acc_ << (8 - bits_)));
+    bits_ = 0;
+    return std::move(out_);
+  }
+  void Reserve(size_t n) { out_.reserve(n); }
+
+ private:
+  uint64_t acc_ = 0;
+  int bits_ = 0;
+  std::vector<uint8_t> out_;
+};
+
+}  // namespace
+
+size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit,
+                          uint8_t* out, size_t outCapacity) {
+  MemorySource src{input, input + std::min<size_t>(inputSize, inputLimit)};
+  MemorySink sink{out, out, out + outCapacity};
+  DecodeRun(src, sink);
+  return sink.Written();
+}
+
+size_t LzssDecodeStreamToMemory(std::FILE* input, uint32_t inputLimit, uint8_t* out,
+                                size_t outCapacity) {
+  auto src = std::make_unique_for_overwrite<StreamSource>();
+  src->file = input;
+  src->remaining = inputLimit;
+  MemorySink sink{out, out, out + outCapacity};
+  DecodeRun(*src, sink);
+  return sink.Written();
+}
+
+int64_t LzssDecodeToFile(std::FILE* input, uint32_t inputLimit, std::FILE* output) {
+  auto src = std::make_unique_for_overwrite<StreamSource>();
+  src->file = input;
+  src->remaining = inputLimit;
+  auto sink = std::make_unique_for_overwrite<StreamSink>();
+  sink->file = output;
+  DecodeRun(*src, *sink);
+  if (!sink->Flush()) return -1;
+  return sink->written;
+}
+
+// Greedy LZ77 over a 256-byte window. The window is modelled as 256 virtual
+// bytes in front of the data (17 zeros, then 239 spaces): the byte at
+// position q of that buffer sits in window slot (q - 17) mod 256, so a match
+// against q is the token position (q - 17) & 255. Candidates are chained by
+// their first two bytes, which is an exact key.
+std::vector<uint8_t> LzssEncode(const uint8_t* data, size_t size) {
+  constexpr size_t kLead = kWindowSize;
+  constexpr int kMaxChain = 256;
+  std::vector<uint8_t> buf(kLead + size);
+  std::memset(buf.data(), 0, kWindowSize - kFirstWritePos);
+  std::memset(buf.data() + (kWindowSize - kFirstWritePos), 0x20, kFirstWritePos);
+  if (size) std::memcpy(buf.data() + kLead, data, size);
+  const size_t n = buf.size();
+
+  std::vector<int64_t> head(65536, -1);
+  int64_t prev[kWindowSize];
+  size_t inserted = 0;
+  auto key = [&](size_t q) { return (static_cast<size_t>(buf[q]) << 8) | buf[q + 1]; };
+
+  BitWriter out;
+  out.Reserve(size + size / 8 + 16);
+  size_t i = kLead;
+  while (i < n) {
+    for (; inserted < i && inserted + 1 < n; ++inserted) {
+      size_t k = key(inserted);
+      prev[inserted & 255] = head[k];
+      head[k] = static_cast<int64_t>(inserted);
+    }
+    size_t bestLength = 0, bestFrom = 0;
+    size_t maxLength = std::min<size_t>(kMaxMatch, n - i);
+    if (maxLength >= kMinMatch) {
+      int64_t lowest = static_cast<int64_t>(i) - kWindowSize;
+      int chain = 0;
+      for (int64_t q = head[key(i)]; q >= lowest && q >= 0 && chain < kMaxChain;
+           q = prev[q & 255], ++chain) {
+        size_t length = 2;
+        while (length < maxLength && buf[q + length] == buf[i + length]) ++length;
+        if (length > bestLength) {
+          bestLength = length;
+          bestFrom = static_cast<size_t>(q);
+          if (length == maxLength) break;
+        }
+      }
+    }
+    if (bestLength >= kMinMatch) {
+      out.Put(0, 1);
+      out.Put(static_cast<uint32_t>((bestFrom - (kWindowSize - kFirstWritePos)) & 255), 8);
+      out.Put(static_cast<uint32_t>(bestLength - kMinMatch), 4);
+      i += bestLength;
+    } else {
+      out.Put(0x100 | buf[i], 9);
+      ++i;
+    }
+  }
+  return out.Finish();
+}
+
+}  // namespace qandor
