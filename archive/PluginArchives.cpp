@@ -45,6 +45,12 @@ bool AskPlugin(Interpreter& in, const std::string& archive, const std::string& p
               nullptr, 0) != 0)
     return false;
   name = in.shell.workFolder + SjisToUtf8(BaseName(request));
+  // The plug-in names the file itself; on a case-sensitive file system the
+  // copy is the one whose name differs from the request only in case.
+  if (!IsRegularFile(name)) {
+    std::string found = ResolvePath(Utf8ToSjis(name));
+    if (IsRegularFile(found)) name = found;
+  }
   return true;
 }
 

@@ -92,7 +92,7 @@ void FileExist(Interpreter& in, int) {
   const int32_t n = ReadNumericVariableNumber(in, "fileexistの第一引数は数字変数です。", "エラー");
   const std::string name = CommaString(in);
   bool exists = IsRegularFile(ResolvePath(name));
-  if (!exists && in.archive.archivesInUse) exists = ArchiveHoldsFile(in, name);
+  if (!exists && in.archive.archiveMode) exists = ArchiveHoldsFile(in, name);
   SetNumericVariable(in, n, exists ? 1 : 0);  // not limited
 }
 
