@@ -39,7 +39,7 @@ void UseEscSpc(Interpreter& in, int) { in.shell.useEscSpc = 1; }
 
 bool CursorFileExists(Interpreter& in, const std::string& name) {
   if (IsRegularFile(ResolvePath(name))) return true;
-  return in.archive.archivesInUse && ArchiveHoldsFile(in, name);
+  return in.archive.archiveMode && ArchiveHoldsFile(in, name);
 }
 
 // `mousecursor off` or `mousecursor "file.cur"` (any string argument; a bare
