@@ -3,16 +3,31 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "graphics/ImageObject.h"
+#include "platform/Platform.h"
 
 namespace qandor {
 
 struct GraphicsState {
-  // The picture the window shows: 24-bit blue-green-red, bottom-up rows
-  // padded to 4 bytes, screenWidth by screenHeight.
-  std::vector<uint8_t> displayBits;
-  int displayStride = 0;
+  // What the player sees: 24-bit blue-green-red, bottom-up rows padded to
+  // 4 bytes, screenWidth by screenHeight. Effects write into it.
+  ImageObject displaySurface;
+  // Target of the screen composition; effects bring it to displaySurface.
+  ImageObject composeSurface;
+  // The background picture (screen sized unless an area was set).
+  ImageObject backgroundImage;
+  // Work area of screen size (centring backgrounds, numbers, effect buffers).
+  ImageObject scratchImage;
   int humanPos[3] = {160, 320, 480};
 };
+
+// Creates the screen-sized surfaces, all black. Called once the screen size
+// is known (start-up, and whenever the script picks another size).
+void CreateScreenSurfaces(GraphicsState& graphics, int screenWidth, int screenHeight);
+
+// The picture the window shows, for presenting and screenshots; empty until
+// the screen surfaces exist.
+PixelView DisplayView(const GraphicsState& graphics);
 
 }  // namespace qandor

@@ -1,0 +1,98 @@
+// Small picture files made in memory for the decoder tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qandor::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void Put16(Bytes& b, uint32_t v) {
+  b.push_back(v & 0xFF);
+  b.push_back((v >> 8) & 0xFF);
+}
+inline void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+// A BMP file: file header, info header of `headerSize` bytes (12 = the old
+// core header), optional bit-field masks, palette and the given pixel bytes.
+struct BmpSpec {
+  int width = 1;
+  int height = 1;  // negative for a top-down file
+  int bitCount = 24;
+  uint32_t compression = 0;
+  uint32_t headerSize = 40;
+  uint32_t clrUsed = 0;  // 0: the number of palette entries given, if fewer than the depth allows
+  std::vector<uint32_t> palette;  // 0xRRGGBB entries
+  std::vector<uint32_t> masks;    // red, green, blue bit fields (after a 40-byte header)
+  Bytes pixels;                   // as stored in the file
+  int64_t offBits = -1;           // -1: directly behind the palette
+  uint32_t gapBeforePixels = 0;   // bytes of padding between palette and pixels
+};
+
+inline Bytes MakeBmp(const BmpSpec& s) {
+  Bytes info;
+  if (s.headerSize == 12) {
+    Put32(info, 12);
+    Put16(info, s.width);
+    Put16(info, s.height);
+    Put16(info, 1);
+    Put16(info, s.bitCount);
+  } else {
+    Put32(info, s.headerSize);
+    Put32(info, static_cast<uint32_t>(s.width));
+    Put32(info, static_cast<uint32_t>(s.height));
+    Put16(info, 1);
+    Put16(info, s.bitCount);
+    Put32(info, s.compression);
+    Put32(info, static_cast<uint32_t>(s.pixels.size()));
+    Put32(info, 2835);
+    Put32(info, 2835);
+    uint32_t clrUsed = s.clrUsed;
+    if (clrUsed == 0 && s.bitCount <= 8 && s.palette.size() < (1u << s.bitCount)) {
+      clrUsed = static_cast<uint32_t>(s.palette.size());
+    }
+    Put32(info, clrUsed);
+    Put32(info, 0);
+    if (s.headerSize > 40) {
+      for (uint32_t m : s.masks) Put32(info, m);
+      while (info.size() < s.headerSize) info.push_back(0);
+    } else {
+      for (uint32_t m : s.masks) Put32(info, m);
+    }
+  }
+  Bytes palette;
+  for (uint32_t c : s.palette) {
+    palette.push_back(c & 0xFF);
+    palette.push_back((c >> 8) & 0xFF);
+    palette.push_back((c >> 16) & 0xFF);
+    if (s.headerSize != 12) palette.push_back(0);
+  }
+  uint32_t off = 14 + static_cast<uint32_t>(info.size() + palette.size()) + s.gapBeforePixels;
+  Bytes file;
+  Put16(file, 0x4D42);
+  Put32(file, off + static_cast<uint32_t>(s.pixels.size()));
+  Put32(file, 0);
+  Put32(file, s.offBits >= 0 ? static_cast<uint32_t>(s.offBits) : off);
+  file.insert(file.end(), info.begin(), info.end());
+  file.insert(file.end(), palette.begin(), palette.end());
+  file.insert(file.end(), s.gapBeforePixels, 0xEE);
+  file.insert(file.end(), s.pixels.begin(), s.pixels.end());
+  return file;
+}
+
+// 0xRRGGBB of pixel (x, y) counted from the top.
+using PixelFunction = std::function<uint32_t(int x, int y)>;
+// 0xAARRGGBB of pixel (x, y).
+using RgbaFunction = std::function<uint32_t(int x, int y)>;
+
+Bytes MakeJpeg(int width, int height, const PixelFunction& pixel, bool grey = false,
+               int quality = 100);
+Bytes MakePng(int width, int height, const RgbaFunction& pixel, bool withAlpha);
+
+}  // namespace qandor::testing
