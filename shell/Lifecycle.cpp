@@ -67,15 +67,12 @@ void ResetCycleDefaults(Interpreter& in) {
 void AllocateScreenSurfaces(Interpreter& in) {
   int width = std::max(in.shell.screenWidth, 1);
   int height = std::max(in.shell.screenHeight, 1);
-  GraphicsState& g = in.graphics;
-  g.displayStride = (width * 3 + 3) & ~3;
-  g.displayBits.assign(static_cast<size_t>(g.displayStride) * static_cast<size_t>(height), 0);
+  CreateScreenSurfaces(in.graphics, width, height);
 }
 
 void PresentWholeScreen(Interpreter& in) {
-  GraphicsState& g = in.graphics;
-  if (g.displayBits.empty()) return;
-  PixelView view{g.displayBits.data(), in.shell.screenWidth, in.shell.screenHeight, g.displayStride};
+  PixelView view = DisplayView(in.graphics);
+  if (!view.bits) return;
   in.platform.Present(view, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});
 }
 
@@ -144,7 +141,8 @@ void ResetToStart(Interpreter& in) {
   in.text.cursorX = 0;
   in.text.cursorY = 0;
 
-  std::fill(in.graphics.displayBits.begin(), in.graphics.displayBits.end(), 0);
+  ImageObject& display = in.graphics.displaySurface;
+  display.FillImage(0, 0, display.dib.width, display.dib.height, 0x000000);
   PresentWholeScreen(in);
 
   ClearVariables(in, 0, kFirstGlobalVariable);

@@ -77,12 +77,9 @@ std::string FatalErrorText(const FatalError& error) {
 }
 
 bool WriteScreenshot(const Interpreter& in, const std::string& path) {
-  const GraphicsState& g = in.graphics;
   int width = in.shell.screenWidth, height = in.shell.screenHeight;
-  if (!g.displayBits.empty()) {
-    PixelView view{g.displayBits.data(), width, height, g.displayStride};
-    return WritePng(path, view);
-  }
+  PixelView view = DisplayView(in.graphics);
+  if (view.bits) return WritePng(path, view);
   int stride = (width * 3 + 3) & ~3;
   std::vector<uint8_t> black(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
   return WritePng(path, PixelView{black.data(), width, height, stride});

@@ -23,9 +23,8 @@ void SetPointerFields(ShellState& shell, int32_t lParam, bool click) {
 }
 
 void Paint(Interpreter& in) {
-  const GraphicsState& g = in.graphics;
-  if (g.displayBits.empty()) return;
-  PixelView view{g.displayBits.data(), in.shell.screenWidth, in.shell.screenHeight, g.displayStride};
+  PixelView view = DisplayView(in.graphics);
+  if (!view.bits) return;
   in.platform.Present(view, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});
 }
 
