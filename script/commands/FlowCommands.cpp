@@ -175,9 +175,13 @@ void CommonTrapBody(Interpreter& in) {
       trap.timerTrapActive = 0;
       ReadLabelArgument(in, trap.label);
       trap.state = 0;
-      // A click made before the command must not fire the trap.
+      // A click made before the command must not fire the trap: neither one
+      // still queued nor one already noted by the window procedure (a click
+      // that ended an earlier wait leaves its flag set).
       in.platform.RemoveMessages(WM_LBUTTONUP);
       in.platform.RemoveMessages(WM_CHAR);
+      in.shell.leftClicked = 0;
+      in.shell.rightClicked = 0;
       return;
     case TrapWord::Off:
       trap.label.clear();

@@ -172,6 +172,17 @@ TEST_F(FlowTest, ClickBeforeTheTrapCommandDoesNotFire) {
   EXPECT_EQ(Num(0), 1);
 }
 
+TEST_F(FlowTest, ClickThatEndedAnEarlierWaitDoesNotFire) {
+  platform.statementMs = 1;
+  platform.ClickAt(50);
+  Run(TrapScript("delay 1000\nlr_trap *t"));
+  EXPECT_EQ(Num(0), 1);
+  in.script.traps = TrapState();
+  in.shell.rightClicked = 1;
+  Run(TrapScript("lr_trap *t"));
+  EXPECT_EQ(Num(0), 1);
+}
+
 TEST_F(FlowTest, StoppedTrapRecordsTheClickUntilResume) {
   platform.statementMs = 1;
   platform.ClickAt(50);
@@ -212,10 +223,12 @@ TEST_F(FlowTest, SkipModeFiresOnlyTrapsWithTheSkipTrigger) {
 }
 
 TEST_F(FlowTest, RightClickFiresOnlyWithTheRightClickTrigger) {
-  in.shell.rightClicked = 1;
-  Run(TrapScript("trap *t"));
+  platform.statementMs = 1;
+  platform.At(50, {WM_RBUTTONUP, 0, MakeLParam(10, 10)});
+  Run(TrapScript("trap *t\nwait 100"));
   EXPECT_EQ(Num(0), 1);
-  Run(TrapScript("lr_trap *t"));
+  platform.At(platform.now + 50, {WM_RBUTTONUP, 0, MakeLParam(10, 10)});
+  Run(TrapScript("lr_trap *t\nwait 100"));
   EXPECT_EQ(Num(0), 2);
   EXPECT_EQ(in.shell.rightClicked, 0);  // firing clears both click flags
 }

@@ -1,0 +1,3 @@
+set -e
+[ -f flag.dat ] && [ ! -s flag.dat ]
+[ ! -e gone.dat ]
