@@ -37,6 +37,7 @@ bool IsModOperator(const ScriptState& script) {
 std::vector<Token> ReadExpressionTokens(Interpreter& in) {
   ScriptState& script = in.script;
   std::vector<Token> tokens;
+  tokens.reserve(16);
   int depth = 0;
   bool operandRead = false;
   for (;;) {
@@ -95,6 +96,7 @@ std::vector<Token> ToPostfix(Interpreter& in, const std::vector<Token>& tokens) 
   };
   std::vector<Level> levels(1);
   std::vector<Token> out;
+  out.reserve(tokens.size());
   auto operandDone = [&out](Level& level) {
     for (; level.negations > 0; --level.negations) out.push_back({TokenKind::Operator, 0, 'n'});
     if (level.multiplicative) out.push_back({TokenKind::Operator, 0, level.multiplicative});
