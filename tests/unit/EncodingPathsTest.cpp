@@ -36,6 +36,9 @@ class PathsTest : public ::testing::Test {
     std::fclose(f);
   }
   void TearDown() override {
+    // Leave the removed folder, so that later tests in this process still
+    // have a current directory.
+    if (chdir("/tmp") != 0) ADD_FAILURE() << "cannot leave " << folder_;
     std::string cmd = "rm -rf " + folder_;
     (void)std::system(cmd.c_str());
   }
