@@ -1,5 +1,6 @@
 #include "persist/GlobalState.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/Paths.h"
@@ -10,6 +11,15 @@ namespace {
 
 constexpr const char* kGlobalFile = "gloval.sav";
 constexpr const char* kReadMarkFile = "kidoku.dat";
+constexpr const char* kLabelLogFile = "Qnllog.dat";
+constexpr const char* kFileLogFile = "Qnflog.dat";
+
+std::vector<std::string> ReadLogFile(const char* name, uint8_t key) {
+  std::string bytes;
+  std::string path = ResolvePath(name);
+  if (!IsRegularFile(path) || !ReadWholeFile(path, bytes)) return {};
+  return DecodeLog(bytes, key);
+}
 
 void AppendLittleEndian(std::string& out, int32_t value) {
   uint32_t v = static_cast<uint32_t>(value);
@@ -49,6 +59,43 @@ void DecodeGlobalVariables(std::string_view bytes, VariableState& vars) {
   }
 }
 
+std::string EncodeLog(const std::vector<std::string>& names, uint8_t key) {
+  std::string out = std::to_string(names.size()) + "\n";
+  for (const std::string& name : names) {
+    out += '"';
+    for (char c : name) out += static_cast<char>(static_cast<uint8_t>(c) ^ key);
+    out += '"';
+  }
+  return out;
+}
+
+std::vector<std::string> DecodeLog(std::string_view bytes, uint8_t key) {
+  size_t pos = 0;
+  uint64_t count = 0;
+  while (pos < bytes.size() && bytes[pos] >= '0' && bytes[pos] <= '9') {
+    if (count <= kMaxLogEntries) count = count * 10 + static_cast<uint64_t>(bytes[pos] - '0');
+    ++pos;
+  }
+  if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+  count = std::min<uint64_t>(count, kMaxLogEntries);
+  std::vector<std::string> names;
+  for (uint64_t i = 0; i < count && pos < bytes.size(); ++i) {
+    if (bytes[pos] != '"') continue;  // the byte stays for the next entry
+    size_t end = bytes.find('"', pos + 1);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string name;
+    for (size_t p = pos + 1; p < end; ++p) name += static_cast<char>(static_cast<uint8_t>(bytes[p]) ^ key);
+    if (!name.empty()) names.push_back(std::move(name));
+    pos = end < bytes.size() ? end + 1 : end;
+  }
+  return names;
+}
+
+void ReadLogs(Interpreter& in) {
+  if (in.persist.fileLogOn) in.persist.fileLog = ReadLogFile(kFileLogFile, in.script.datKey);
+  if (in.persist.labelLogOn) in.persist.labelLog = ReadLogFile(kLabelLogFile, in.script.datKey);
+}
+
 void ReadGlobalVariables(Interpreter& in) {
   std::string bytes;
   std::string path = ResolvePath(kGlobalFile);
@@ -62,6 +109,10 @@ void WriteGlobalStateFiles(Interpreter& in) {
     WriteFileAtomically(ResolvePath(kReadMarkFile),
                         std::string_view(reinterpret_cast<const char*>(marks.data()), marks.size()));
   if (in.vars.globalOn) WriteFileAtomically(ResolvePath(kGlobalFile), EncodeGlobalVariables(in.vars));
+  if (in.persist.labelLogOn)
+    WriteFileAtomically(ResolvePath(kLabelLogFile), EncodeLog(in.persist.labelLog, in.script.datKey));
+  if (in.persist.fileLogOn)
+    WriteFileAtomically(ResolvePath(kFileLogFile), EncodeLog(in.persist.fileLog, in.script.datKey));
 }
 
 }  // namespace qandor

@@ -3,8 +3,10 @@
 // initialisation cycle, written at shutdown; never while the game runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qandor {
 
@@ -19,10 +21,22 @@ std::string EncodeGlobalVariables(const VariableState& vars);
 // A short file gives 0 and empty strings for what is missing.
 void DecodeGlobalVariables(std::string_view bytes, VariableState& vars);
 
+// "Qnllog.dat" and "Qnflog.dat": the entry count in decimal and a LF, then
+// each name between double quotes with every byte XORed with `key`.
+std::string EncodeLog(const std::vector<std::string>& names, uint8_t key);
+// Reads at most kMaxLogEntries names; empty entries (a damaged file) are
+// dropped.
+std::vector<std::string> DecodeLog(std::string_view bytes, uint8_t key);
+inline constexpr size_t kMaxLogEntries = 10000;
+
+// After the define pass: the label log with `labellog`, the file log with
+// `filelog`.
+void ReadLogs(Interpreter& in);
+
 // Variables 200..4095 from "gloval.sav", or 0 and empty without the file.
 void ReadGlobalVariables(Interpreter& in);
 // At shutdown: "kidoku.dat" when the read-mark bitmap exists, "gloval.sav"
-// when `globalon` was given. A file that cannot be written is skipped.
+// when `globalon` was given, the logs when their flags are set. A file that cannot be written is skipped.
 void WriteGlobalStateFiles(Interpreter& in);
 
 }  // namespace qandor

@@ -100,6 +100,7 @@ void InitialiseCycle(Interpreter& in) {
   CollectLabels(in);
   RunMainLoop(in, 1);
   ThrowIfQuitRequested(in);
+  ReadLogs(in);
 
   in.platform.ShowWindow();
   PresentWholeScreen(in);

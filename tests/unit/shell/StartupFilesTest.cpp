@@ -190,3 +190,52 @@ TEST(RunProgramTest, ASecondRunOnTheSameFolderIsRefused) {
 
 }  // namespace
 }  // namespace qandor
+
+namespace qandor {
+namespace {
+
+TEST(ConfigFile, IsReadFromTheGameFolderWithAnyLetterCase) {
+  char folder[] = "/tmp/qandor-config-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  std::string cwd(4096, '\0');
+  ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
+  ASSERT_EQ(::chdir(folder), 0);
+  HeadlessPlatform platform;
+  Interpreter in(platform);
+  ReadConfigFile(in);  // no file: nothing changes
+  EXPECT_EQ(in.shell.cdfadeoff, 0);
+  ASSERT_TRUE(WriteFileAtomically("Config.TXT", "# settings\r\ncdfadeoff yes\r\n"));
+  ReadConfigFile(in);
+  EXPECT_EQ(in.shell.cdfadeoff, 1);
+  ::unlink("Config.TXT");
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  ::rmdir(folder);
+}
+
+}  // namespace
+}  // namespace qandor
+
+namespace qandor {
+namespace {
+
+TEST(LogFiles, RoundTripWithTheScrambleKey) {
+  std::string bytes = EncodeLog({"AB", "C"}, 0x01);
+  EXPECT_EQ(bytes, "2\n\"@C\"\"B\"");
+  EXPECT_EQ(DecodeLog(bytes, 0x01), (std::vector<std::string>{"AB", "C"}));
+  EXPECT_EQ(EncodeLog({}, 0xA5), "0\n");
+  EXPECT_TRUE(DecodeLog("0\n", 0xA5).empty());
+}
+
+TEST(LogFiles, DamagedFilesGiveWhatCanBeRead) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"3\n\"A\"", {"@"}},                   // fewer entries than counted
+      {"2\n\"AB", {"@C"}},                   // last name cut by the end of the file
+      {"2\nx\"A\"", {}},                     // a stray byte ends the reading
+      {"99999999999999999999\n\"A\"", {"@"}},  // an absurd count
+      {"", {}},
+  };
+  for (const auto& [bytes, expected] : cases) EXPECT_EQ(DecodeLog(bytes, 0x01), expected) << bytes;
+}
+
+}  // namespace
+}  // namespace qandor

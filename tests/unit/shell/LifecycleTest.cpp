@@ -1,0 +1,56 @@
+#include "shell/Lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/HeadlessPlatform.h"
+#include "script/Labels.h"
+#include "shell/Interpreter.h"
+
+namespace qandor {
+namespace {
+
+TEST(ResetToStartTest, ReturnsToTheTitleStateKeepingGlobals) {
+  HeadlessPlatform platform;
+  Interpreter in(platform);
+  in.script.text = "*define\ngame\n*start\nend\n*other\n";
+  CollectLabels(in);
+  in.script.position = static_cast<int32_t>(in.script.text.find("*other"));
+  in.script.callDepth = 3;
+  in.script.traps.label = "x";
+  in.script.traps.timerLabel = "y";
+  in.script.traps.timerTrapActive = 1;
+  in.vars.numbers[0] = 1;
+  in.vars.numbers[199] = 2;
+  in.vars.numbers[200] = 3;
+  in.vars.strings[5] = "local";
+  in.vars.strings[4095] = "global";
+  in.text.skipMode = in.text.autoMode = in.text.autoClickOn = 1;
+  in.text.cursorX = in.text.cursorY = 4;
+  in.text.defaultFontFace = "face";
+  in.persist.saveOn = 0;
+  in.shell.restartRequested = 1;
+  in.graphics.displayStride = 4;
+  in.graphics.displayBits.assign(4 * 480, 0x55);
+
+  ResetToStart(in);
+
+  EXPECT_EQ(in.script.position, static_cast<int32_t>(in.script.text.find("*start") + 7));
+  EXPECT_EQ(in.script.callDepth, 0);
+  EXPECT_TRUE(in.script.traps.label.empty());
+  EXPECT_TRUE(in.script.traps.timerLabel.empty());
+  EXPECT_EQ(in.vars.numbers[0], 0);
+  EXPECT_EQ(in.vars.numbers[199], 0);
+  EXPECT_EQ(in.vars.numbers[200], 3);
+  EXPECT_EQ(in.vars.strings[5], "");
+  EXPECT_EQ(in.vars.strings[4095], "global");
+  EXPECT_EQ(in.text.skipMode + in.text.autoMode + in.text.autoClickOn, 0);
+  EXPECT_EQ(in.text.cursorX + in.text.cursorY, 0);
+  EXPECT_EQ(in.text.fontFace, "face");
+  EXPECT_EQ(in.persist.saveOn, 1);
+  EXPECT_EQ(in.shell.restartRequested, 0);
+  for (uint8_t b : in.graphics.displayBits) ASSERT_EQ(b, 0);
+  EXPECT_EQ(platform.PresentCount(), 1);
+}
+
+}  // namespace
+}  // namespace qandor
