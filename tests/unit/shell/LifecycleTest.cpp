@@ -29,8 +29,9 @@ TEST(ResetToStartTest, ReturnsToTheTitleStateKeepingGlobals) {
   in.text.defaultFontFace = "face";
   in.persist.saveOn = 0;
   in.shell.restartRequested = 1;
-  in.graphics.displayStride = 4;
-  in.graphics.displayBits.assign(4 * 480, 0x55);
+  CreateScreenSurfaces(in.graphics, 8, 4);
+  ImageObject& display = in.graphics.displaySurface;
+  display.FillImage(0, 0, display.dib.width, display.dib.height, 0x555555);
 
   ResetToStart(in);
 
@@ -48,7 +49,9 @@ TEST(ResetToStartTest, ReturnsToTheTitleStateKeepingGlobals) {
   EXPECT_EQ(in.text.fontFace, "face");
   EXPECT_EQ(in.persist.saveOn, 1);
   EXPECT_EQ(in.shell.restartRequested, 0);
-  for (uint8_t b : in.graphics.displayBits) ASSERT_EQ(b, 0);
+  PixelView view = DisplayView(in.graphics);
+  ASSERT_NE(view.bits, nullptr);
+  for (int i = 0; i < view.stride * view.height; ++i) ASSERT_EQ(view.bits[i], 0) << i;
   EXPECT_EQ(platform.PresentCount(), 1);
 }
 
