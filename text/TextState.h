@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "text/GlyphBuffers.h"
+#include "text/GlyphCache.h"
+
 namespace qandor {
 
 struct TextState {
@@ -19,6 +22,13 @@ struct TextState {
   std::string defaultFontFace;
   std::string configuredFontFace;
   std::string fontFace;
+
+  // Rasterised character cells by face, size and code, with the FreeType
+  // faces behind them; also used for numbers and string images.
+  GlyphCache glyphCache;
+  // The screen-sized glyph coverage and colour layers the composition draws
+  // the text from again.
+  GlyphLayers glyphLayers;
 
   // Receives every text segment handed to the text output (Shift-JIS).
   std::function<void(const std::string&)> transcript;
