@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "text/GlyphBuffers.h"
 
@@ -35,6 +36,21 @@ void ReduceCoverageFrom(const CoverageMap& work, int x0, int y0, int width, int 
 // the layers, which are the target's size) are left alone.
 void BlendGlyph(const CoverageMap& cell, Rgb colour, bool shadow, const BgrSurface& target,
                 const GlyphLayerView* layers, int x, int y);
+
+// A cell's coverage laid out for fast blending, made once per cached glyph:
+// each pixel's coverage and its left neighbour's repeated for the three
+// channels, and per row the pixels [first, last) that blending can change.
+struct PreparedCell {
+  CoverageMap coverage;
+  std::vector<uint8_t> cover3;
+  std::vector<uint8_t> left3;
+  std::vector<uint16_t> first, last;
+};
+PreparedCell PrepareCell(CoverageMap coverage);
+
+// BlendGlyph of a prepared cell.
+void BlendPreparedGlyph(const PreparedCell& cell, Rgb colour, bool shadow, const BgrSurface& target,
+                        const GlyphLayerView* layers, int x, int y);
 
 // Draws the glyph layers again over `target` inside the inclusive rectangle
 // (left, top, right, bottom), clipped to the target: every pixel with coverage

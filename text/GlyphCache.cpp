@@ -72,7 +72,7 @@ GlyphCache::Slot& GlyphCache::SlotFor(const CellStyle& style) {
   return slots_.back();
 }
 
-const CoverageMap& GlyphCache::Cell(const CellStyle& style, uint8_t first, uint8_t second) {
+const PreparedCell& GlyphCache::Prepared(const CellStyle& style, uint8_t first, uint8_t second) {
   if (bytes_ > kMaxCacheBytes) Clear();
   Slot& slot = SlotFor(style);
   uint16_t code = static_cast<uint16_t>(first << 8 | second);
@@ -81,8 +81,8 @@ const CoverageMap& GlyphCache::Cell(const CellStyle& style, uint8_t first, uint8
   CoverageMap coverage;
   RasteriseCell(rasteriser_, style, first, second, work_, coverage);
   ++cellsRasterised_;
-  bytes_ += coverage.pixels.size() + 64;
-  return slot.cells.emplace(code, std::move(coverage)).first->second;
+  bytes_ += coverage.pixels.size() * 7 + 64;
+  return slot.cells.emplace(code, PrepareCell(std::move(coverage))).first->second;
 }
 
 void GlyphCache::Clear() {
@@ -93,7 +93,7 @@ void GlyphCache::Clear() {
 
 void DrawGlyph(GlyphCache& cache, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
                bool shadow, const BgrSurface& target, const GlyphLayerView* layers, int x, int y) {
-  BlendGlyph(cache.Cell(style, first, second), colour, shadow, target, layers, x, y);
+  BlendPreparedGlyph(cache.Prepared(style, first, second), colour, shadow, target, layers, x, y);
 }
 
 PixelRect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,

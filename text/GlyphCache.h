@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/GlyphBlend.h"
 #include "text/GlyphBuffers.h"
 #include "text/GlyphRasteriser.h"
 
@@ -39,7 +40,11 @@ void RasteriseCell(GlyphRasteriser& rasteriser, const CellStyle& style, uint8_t 
 class GlyphCache {
  public:
   // The coverage of a cell, rasterised on first use.
-  const CoverageMap& Cell(const CellStyle& style, uint8_t first, uint8_t second);
+  const CoverageMap& Cell(const CellStyle& style, uint8_t first, uint8_t second) {
+    return Prepared(style, first, second).coverage;
+  }
+  // The same cell laid out for blending.
+  const PreparedCell& Prepared(const CellStyle& style, uint8_t first, uint8_t second);
 
   GlyphRasteriser& rasteriser() { return rasteriser_; }
   // How many cells were rasterised (cache misses) so far.
@@ -49,7 +54,7 @@ class GlyphCache {
  private:
   struct Slot {
     CellStyle style;
-    std::unordered_map<uint16_t, CoverageMap> cells;
+    std::unordered_map<uint16_t, PreparedCell> cells;
   };
   Slot& SlotFor(const CellStyle& style);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "text/GlyphBlend.h"
@@ -201,6 +202,67 @@ TEST(GlyphLayers, RedrawInTwoAreasEqualsOneRedraw) {
   DrawGlyphLayers(view, true, split.surface, 0, 0, 3, 6);
   DrawGlyphLayers(view, true, split.surface, 4, 0, 9, 6);
   EXPECT_EQ(whole.bytes, split.bytes);
+}
+
+// The drawing steps one pixel at a time, left to right: store the coverage
+// and the coloured glyph in the layers, blend, then shadow the pixel to the
+// right. The fast blending must give the same bytes.
+void ReferenceBlend(const CoverageMap& cell, Rgb colour, bool shadow, Picture& pic,
+                    GlyphLayers& layers, int x, int y) {
+  const BgrSurface& s = pic.surface;
+  const uint8_t t[3] = {colour.blue, colour.green, colour.red};
+  for (int j = 0; j < cell.height; ++j) {
+    for (int i = 0; i < cell.width; ++i) {
+      int tx = x + i, ty = y + j;
+      if (ty < 0 || ty >= s.height) continue;
+      unsigned c = cell.At(i, j);
+      if (tx >= 0 && tx < s.width) {
+        layers.coverage[(s.height - ty - 1) * s.width + tx] = static_cast<uint8_t>(c);
+        uint8_t* d = s.PixelAt(tx, ty);
+        for (int k = 0; k < 3; ++k) {
+          unsigned g = t[k] * c / 255;
+          layers.colour[(s.height - ty - 1) * BgrStride(s.width) + 3 * tx + k] = static_cast<uint8_t>(g);
+          d[k] = static_cast<uint8_t>(std::min(255u, d[k] * (255 - c) / 255 + g));
+        }
+      }
+      if (shadow && tx + 1 >= 0 && tx + 1 < s.width) {
+        uint8_t* d = s.PixelAt(tx + 1, ty);
+        for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(d[k] * (255 - c) / 255);
+      }
+    }
+  }
+}
+
+TEST(GlyphBlending, WideCellsMatchThePixelByPixelSteps) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  CoverageMap cell(45, 6);
+  for (uint8_t& c : cell.pixels) {
+    unsigned r = next();
+    c = r < 90 ? 0 : r < 140 ? 255 : static_cast<uint8_t>(next());  // empty, full and partial
+  }
+  for (int row = 0; row < 6; row += 2) cell.At(44, row) = 200;  // ink in the last column
+  struct Placement {
+    int x, y;
+  };
+  for (bool shadow : {false, true}) {
+    for (Placement at : {Placement{3, 1}, Placement{-7, -2}, Placement{30, 4}, Placement{-45, 0}}) {
+      Picture fast(60, 8, 0), slow(60, 8, 0);
+      FillGradient(fast);
+      FillGradient(slow);
+      GlyphLayers fastLayers, slowLayers;
+      fastLayers.Resize(60, 8);
+      slowLayers.Resize(60, 8);
+      std::fill(fastLayers.coverage.begin(), fastLayers.coverage.end(), 7);
+      std::fill(slowLayers.coverage.begin(), slowLayers.coverage.end(), 7);
+      GlyphLayerView view = fastLayers.View();
+      BlendGlyph(cell, Rgb{250, 128, 3}, shadow, fast.surface, &view, at.x, at.y);
+      ReferenceBlend(cell, Rgb{250, 128, 3}, shadow, slow, slowLayers, at.x, at.y);
+      EXPECT_EQ(fast.bytes, slow.bytes) << "shadow " << shadow << " at " << at.x << "," << at.y;
+      EXPECT_EQ(fastLayers.coverage, slowLayers.coverage) << at.x;
+      EXPECT_EQ(fastLayers.colour, slowLayers.colour) << at.x;
+    }
+  }
 }
 
 TEST(GlyphBlending, ClipsCellsAtThePictureEdges) {
