@@ -15,11 +15,13 @@ inline uint8_t BlendChannel(uint8_t d, unsigned c, uint8_t g) {
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
+inline uint8_t Mul(unsigned a, unsigned b) { return static_cast<uint8_t>(MulDiv255(a, b)); }
+
 inline void Darken(uint8_t* p, unsigned c) {
   unsigned keep = 255 - c;
-  p[0] = MulDiv255(p[0], keep);
-  p[1] = MulDiv255(p[1], keep);
-  p[2] = MulDiv255(p[2], keep);
+  p[0] = Mul(p[0], keep);
+  p[1] = Mul(p[1], keep);
+  p[2] = Mul(p[2], keep);
 }
 
 // Weighted 3 x 3 sum of three rows starting at column x (all inside).
@@ -120,9 +122,9 @@ void BlendBytesWith(uint8_t* __restrict d, const uint8_t* __restrict c, const ui
   }
 #endif
   for (; k < bytes; ++k) {
-    uint8_t gk = MulDiv255(t[k], c[k]);
-    uint8_t dk = kShadow ? MulDiv255(d[k], 255 - l[k]) : d[k];
-    d[k] = static_cast<uint8_t>(MulDiv255(dk, 255 - c[k]) + gk);
+    uint8_t gk = Mul(t[k], c[k]);
+    uint8_t dk = kShadow ? Mul(d[k], 255 - l[k]) : d[k];
+    d[k] = static_cast<uint8_t>(Mul(dk, 255 - c[k]) + gk);
     if (kLayer) g[k] = gk;
   }
 }
@@ -260,9 +262,9 @@ void TintRect(const BgrSurface& target, int left, int top, int right, int bottom
   for (int y = y0; y < y1; ++y) {
     uint8_t* p = target.PixelAt(x0, y);
     for (int x = x0; x < x1; ++x, p += 3) {
-      p[0] = MulDiv255(colour.blue, p[0]);
-      p[1] = MulDiv255(colour.green, p[1]);
-      p[2] = MulDiv255(colour.red, p[2]);
+      p[0] = Mul(colour.blue, p[0]);
+      p[1] = Mul(colour.green, p[1]);
+      p[2] = Mul(colour.red, p[2]);
     }
   }
 }

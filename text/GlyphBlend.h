@@ -7,15 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/MulTable.h"
 #include "text/GlyphBuffers.h"
 
 namespace qandor {
-
-// a x b / 255, truncated, for a and b in 0..255, without a division.
-inline uint8_t MulDiv255(unsigned a, unsigned b) {
-  unsigned t = a * b;
-  return static_cast<uint8_t>((t + 1 + (t >> 8)) >> 8);
-}
 
 // Reduces the work image to width x height coverage values: each target pixel
 // takes the 3 x 3 block at (3i, 3j) with weights 1 at the corners, 2 at the

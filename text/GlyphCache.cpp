@@ -96,7 +96,7 @@ void DrawGlyph(GlyphCache& cache, const CellStyle& style, uint8_t first, uint8_t
   BlendPreparedGlyph(cache.Prepared(style, first, second), colour, shadow, target, layers, x, y);
 }
 
-PixelRect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,
+Rect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,
                    const BgrSurface& target, int x, int y) {
   FontSpec font;
   font.face = style.face;
@@ -105,7 +105,7 @@ PixelRect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::str
   font.bold = style.bold;
   font.vertical = style.vertical;
   font.antialias = false;
-  PixelRect drawn;
+  Rect drawn;
   if (!DrawableCell(style) || !target.bits) return drawn;
   int advance = rasteriser.TextAdvance(font, ruby);
   if (advance <= 0 || font.height <= 0 || advance > 16 * kMaxCellSide) return drawn;

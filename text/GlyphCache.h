@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "text/GlyphBlend.h"
 #include "text/GlyphBuffers.h"
 #include "text/GlyphRasteriser.h"
@@ -71,19 +72,14 @@ class GlyphCache {
 void DrawGlyph(GlyphCache& cache, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
                bool shadow, const BgrSurface& target, const GlyphLayerView* layers, int x, int y);
 
-// An inclusive pixel rectangle; empty when right < left.
-struct PixelRect {
-  int left = 0, top = 0, right = -1, bottom = -1;
-  bool empty() const { return right < left || bottom < top; }
-};
-
 // Draws ruby text (Shift-JIS) over the base text whose first cell is at
 // (x, y): in white plain pixels, not anti-aliased and not in the glyph
 // layers, with a font half the cell height high and a quarter of its width
 // wide, its top-left corner at (x, y - height / 2); in vertical text that
 // point is the top-right corner and the ruby runs downwards. Returns the
-// area drawn, cut to the target, for copying to the window.
-PixelRect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,
+// area drawn (inclusive corners), cut to the target, for copying to the
+// window; right < left when nothing was drawn.
+Rect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,
                    const BgrSurface& target, int x, int y);
 
 }  // namespace qandor

@@ -28,11 +28,6 @@ CoverageMap Row(std::vector<uint8_t> values) {
   return m;
 }
 
-TEST(GlyphArithmetic, MulDiv255TruncatesExactlyForEveryPair) {
-  for (unsigned a = 0; a < 256; ++a)
-    for (unsigned b = 0; b < 256; ++b) ASSERT_EQ(MulDiv255(a, b), a * b / 255) << a << " " << b;
-}
-
 TEST(GlyphReduction, WeightsTheThreeByThreeBlock) {
   struct Case {
     const char* name;

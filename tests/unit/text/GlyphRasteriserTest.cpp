@@ -177,7 +177,7 @@ TEST(GlyphRuby, IsPlainWhiteAboveTheBaseText) {
     Screen screen(200, 100);
     std::vector<uint8_t> before = screen.bits;
     CellStyle style = Style(false, vertical);
-    PixelRect drawn = DrawRuby(rasteriser, style, "かんじ", screen.surface, 60, 50);
+    Rect drawn = DrawRuby(rasteriser, style, "かんじ", screen.surface, 60, 50);
     int changed = 0;
     for (int y = 0; y < 100; ++y) {
       for (int x = 0; x < 200; ++x) {
@@ -208,7 +208,7 @@ TEST(GlyphRuby, IsPlainWhiteAboveTheBaseText) {
 TEST(GlyphRuby, IsCutToTheScreen) {
   GlyphRasteriser rasteriser;
   Screen screen(30, 20);
-  PixelRect drawn = DrawRuby(rasteriser, Style(), "かんじかんじ", screen.surface, 10, 5);
+  Rect drawn = DrawRuby(rasteriser, Style(), "かんじかんじ", screen.surface, 10, 5);
   EXPECT_EQ(drawn.top, 0);
   EXPECT_EQ(drawn.right, 29);
 }
