@@ -87,7 +87,9 @@ SdlPlatform::~SdlPlatform() {
 
 // ---- clock -----------------------------------------------------------------
 
-uint32_t SdlPlatform::Now() { return SDL_GetTicks(); }
+// Milliseconds since the window opened: the clock the replay and the time
+// limit count by, as the headless clock starts at 0.
+uint32_t SdlPlatform::Now() { return RunTime(); }
 
 void SdlPlatform::Sleep(uint32_t ms) {
   SDL_Delay(ms);

@@ -1,0 +1,119 @@
+// The SDL backend's queue, timer, replay and time limit, on SDL's dummy video
+// driver (no display needed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Replay.h"
+#include "platform/SdlPlatform.h"
+
+namespace qandor {
+namespace {
+
+class SdlPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    platform = SdlPlatform::Open({1, false}, error);
+    ASSERT_TRUE(platform) << error;
+  }
+
+  std::vector<Message> Drain() {
+    std::vector<Message> out;
+    Message m;
+    while (platform->PeekMessage(m, true)) out.push_back(m);
+    return out;
+  }
+
+  static std::vector<ReplayEvent> Replay(const char* text) {
+    std::vector<ReplayEvent> events;
+    std::string error;
+    EXPECT_TRUE(ParseReplay(text, events, error)) << error;
+    return events;
+  }
+
+  std::unique_ptr<SdlPlatform> platform;
+};
+
+TEST_F(SdlPlatformTest, QueueKeepsOrderAndFiltersById) {
+  platform->PostMessage({WM_COMMAND, 40002, 0});
+  platform->PostMessage({WM_CHAR, 'n', 0});
+  platform->PostMessage({WM_COMMAND, 40003, 0});
+  Message m;
+  ASSERT_TRUE(platform->PeekMessage(m, false, WM_CHAR));
+  EXPECT_EQ(m.wParam, static_cast<uint32_t>('n'));
+  platform->RemoveMessages(WM_COMMAND);
+  auto rest = Drain();
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].id, WM_CHAR);
+}
+
+TEST_F(SdlPlatformTest, TimerTicksMergeWhileOneIsPending) {
+  platform->SetTimer(1, 5);
+  platform->Sleep(60);  // a dozen periods pass without a look at the queue
+  auto ticks = Drain();
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_EQ(ticks[0].id, WM_TIMER);
+  EXPECT_EQ(ticks[0].wParam, 1u);
+  platform->Sleep(20);
+  EXPECT_EQ(Drain().size(), 1u);
+  platform->Sleep(20);
+  platform->KillTimer(1);
+  EXPECT_TRUE(Drain().empty());  // a killed timer leaves no tick behind
+}
+
+TEST_F(SdlPlatformTest, ReplayEventsBecomeMessagesAndKeys) {
+  platform->SetReplay(Replay("0 click 100 200\n0 key ctrl down\n0 char n\n"));
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 5u);
+  EXPECT_EQ(msgs[0].id, WM_MOUSEMOVE);
+  EXPECT_EQ(msgs[1].id, WM_LBUTTONDOWN);
+  EXPECT_EQ(msgs[2].id, WM_LBUTTONUP);
+  EXPECT_EQ(LParamX(msgs[2].lParam), 100);
+  EXPECT_EQ(LParamY(msgs[2].lParam), 200);
+  EXPECT_EQ(msgs[3].id, WM_KEYDOWN);
+  EXPECT_EQ(msgs[4].id, WM_CHAR);
+  EXPECT_TRUE(platform->IsKeyDown(VK_CONTROL));
+  EXPECT_TRUE(platform->IsForeground());
+  EXPECT_EQ(platform->GetPointer().x, 100);
+}
+
+TEST_F(SdlPlatformTest, ReplayAnswersMessageBoxesAndDialogs) {
+  platform->SetReplay(Replay("0 answer no\n0 answer yes\n0 type Hanako\n60000 close\n"));
+  EXPECT_EQ(platform->ShowMessageBox("q", "c", MessageBoxKind::YesNo, MessageBoxIcon::Question),
+            MessageBoxAnswer::No);
+  EXPECT_EQ(platform->ShowMessageBox("q", "c", MessageBoxKind::YesNo, MessageBoxIcon::Question),
+            MessageBoxAnswer::Yes);
+  EXPECT_EQ(platform->AskInput({}), std::optional<std::string>("Hanako"));
+  // Unanswered while the replay still runs: the default, as headless.
+  InputDialogRequest request;
+  request.defaultTextUtf8 = "Taro";
+  EXPECT_EQ(platform->AskInput(request), std::optional<std::string>("Taro"));
+}
+
+TEST_F(SdlPlatformTest, TimeLimitRunsItsHookOnce) {
+  int calls = 0;
+  platform->SetTimeLimit(platform->Now() + 5, [&] { ++calls; });
+  platform->Sleep(30);
+  Message m;
+  platform->PeekMessage(m, true);
+  platform->Sleep(1);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SdlPlatformTest, PresentAcceptsDirtyRectanglesOutsideTheScreen) {
+  std::vector<uint8_t> bits(640 * 3 * 480, 0x40);
+  PixelView view{bits.data(), 640, 480, 640 * 3};
+  platform->Present(view, {-50, -50, 10000, 10000});
+  platform->Present(view, {600, 400, 500, 300});  // empty
+  platform->SetScreenSize(800, 600);
+  platform->Present(view, {0, 0, 639, 479});  // a picture of the old size adopts it
+  std::vector<uint8_t> big(800 * 3 * 600, 0x80);
+  platform->Present({big.data(), 800, 600, 800 * 3}, {0, 0, 799, 599});
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace qandor
