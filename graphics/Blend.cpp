@@ -10,15 +10,18 @@ namespace {
 
 constexpr int kChunk = 256;  // pixels handled per step of a row
 
+// Transparency modes.
+constexpr int kModeLeftUp = 0, kModeAlpha = 1, kModeKey = 2, kModeRightUp = 4;
+
 enum class Kind { Copy, Key, Alpha };
 
 Kind KindOf(int transMode) {
   switch (transMode) {
-    case kTransLeftUp:
-    case kTransKey:
-    case kTransRightUp:
+    case kModeLeftUp:
+    case kModeKey:
+    case kModeRightUp:
       return Kind::Key;
-    case kTransAlpha:
+    case kModeAlpha:
       return Kind::Alpha;
     default:
       return Kind::Copy;
@@ -38,12 +41,12 @@ uint32_t PackedPixel(const uint8_t* p) {
 // pictures, a palette index for 8-bit ones. Modes 0 and 4 read the top row of
 // the whole picture (column 0, or the last column).
 uint32_t KeyOf(const BlendSource& s, bool eightBit) {
-  if (s.transMode == kTransKey) {
+  if (s.transMode == kModeKey) {
     if (eightBit) return static_cast<uint32_t>(s.keyIndex);
     return (static_cast<uint32_t>(s.keyBlue) & 0xFF) | ((static_cast<uint32_t>(s.keyGreen) & 0xFF) << 8) |
            ((static_cast<uint32_t>(s.keyRed) & 0xFF) << 16);
   }
-  const int column = s.transMode == kTransRightUp ? s.width - 1 : 0;
+  const int column = s.transMode == kModeRightUp ? s.width - 1 : 0;
   const uint8_t* top = SourceRow(s, 0);
   return eightBit ? top[column] : PackedPixel(top + 3 * column);
 }
@@ -137,7 +140,7 @@ void BlendChunk(const RowJob& job, const uint8_t* src, const uint8_t* mask, uint
 int SourceCellWidth(const BlendSource& source) {
   if (source.cellCount <= 0) return 0;
   int w = source.width / source.cellCount;
-  return source.transMode == kTransAlpha ? w / 2 : w;
+  return source.transMode == kModeAlpha ? w / 2 : w;
 }
 
 void BlendPixels(const BlendSource& source, const BlendTarget& target, const Rect& clip, int x,
@@ -147,7 +150,7 @@ void BlendPixels(const BlendSource& source, const BlendTarget& target, const Rec
     return;
   const bool eightBit = source.bitCount == 8;
   if (eightBit) {
-    if (source.paletteSize != 256 || !source.palette || source.transMode == kTransAlpha) return;
+    if (source.paletteSize != 256 || !source.palette || source.transMode == kModeAlpha) return;
   } else if (source.bitCount != 24 || source.paletteSize != 0) {
     return;
   }

@@ -17,13 +17,6 @@ struct BlendTarget {
   int stride = 0;
 };
 
-// Transparency modes of a picture.
-inline constexpr int kTransLeftUp = 0;
-inline constexpr int kTransAlpha = 1;
-inline constexpr int kTransKey = 2;
-inline constexpr int kTransCopy = 3;
-inline constexpr int kTransRightUp = 4;
-
 // What the blender reads of a picture. `palette` holds `paletteSize` entries of
 // four bytes (blue, green, red, reserved) for 8-bit pictures.
 struct BlendSource {
@@ -34,7 +27,7 @@ struct BlendSource {
   int bitCount = 24;
   const uint8_t* palette = nullptr;
   int paletteSize = 0;
-  int transMode = kTransCopy;
+  int transMode = 3;  // 0 leftup, 1 alpha, 2 key, 3 copy, 4 rightup
   int alpha = -1;  // -1 opaque, else 0..255
   int cell = 0;
   int cellCount = 1;
