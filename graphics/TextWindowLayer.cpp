@@ -1,0 +1,43 @@
+#include "graphics/TextWindowLayer.h"
+
+#include <algorithm>
+
+#include "graphics/Composition.h"
+#include "graphics/MulTable.h"
+#include "shell/Interpreter.h"
+
+namespace qandor {
+namespace {
+
+void MultiplyByColour(ImageObject& target, const Rect& r, uint32_t colour) {
+  const auto& red = mulTable[(colour >> 16) & 0xFF];
+  const auto& green = mulTable[(colour >> 8) & 0xFF];
+  const auto& blue = mulTable[colour & 0xFF];
+  for (int y = r.top; y <= r.bottom; ++y) {
+    uint8_t* p = target.dib.Row(y) + 3 * r.left;
+    for (int x = r.left; x <= r.right; ++x, p += 3) {
+      p[0] = blue[p[0]];
+      p[1] = green[p[1]];
+      p[2] = red[p[2]];
+    }
+  }
+}
+
+}  // namespace
+
+void DrawTextWindowLayer(Interpreter& in, ImageObject& target, const Rect& area) {
+  TextWindowLayer& w = in.graphics.screen.textWindow;
+  if (!w.textMode || !target.dib.bits()) return;
+  w.windowDrawn = 1;
+  const Rect inside{std::max(area.left, w.windowLeft), std::max(area.top, w.windowTop),
+                    std::min({area.right, w.windowRight, target.dib.width - 1}),
+                    std::min({area.bottom, w.windowBottom, target.dib.height - 1})};
+  if (w.windowColour == -1) {
+    BlendImage(w.windowImage, target, Rect{area.left, area.top, area.right + 2, area.bottom + 2},
+               w.windowLeft, w.windowTop);
+  } else if (w.windowColour != 0xFFFFFF && inside.left <= inside.right && inside.top <= inside.bottom) {
+    MultiplyByColour(target, inside, static_cast<uint32_t>(w.windowColour));
+  }
+}
+
+}  // namespace qandor

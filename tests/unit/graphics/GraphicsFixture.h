@@ -1,0 +1,91 @@
+// A fixture for the screen: a small screen, a platform that keeps what was
+// presented as the window's contents, and helpers to make tiny pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "graphics/GraphicsState.h"
+#include "graphics/ImageObject.h"
+#include "shell/Interpreter.h"
+#include "tests/unit/script/ScriptFixture.h"
+
+namespace qandor::test {
+
+using Bgr = std::array<uint8_t, 3>;
+
+inline Bgr PixelOf(const ImageObject& image, int x, int y) {
+  const uint8_t* p = image.dib.Row(y) + 3 * x;
+  return Bgr{p[0], p[1], p[2]};
+}
+inline Bgr FromRgb(uint32_t rgb) {
+  return Bgr{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16)};
+}
+
+// A 24-bit picture whose pixels come from `colour(x, y)` (0xRRGGBB).
+inline void Paint(ImageObject& image, int width, int height,
+                  const std::function<uint32_t(int, int)>& colour) {
+  image.CreateSurface(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Bgr c = FromRgb(colour(x, y));
+      std::memcpy(image.dib.Row(y) + 3 * x, c.data(), 3);
+    }
+}
+
+class WindowPlatform : public FakePlatform {
+ public:
+  int width = 0, height = 0;
+  std::vector<Bgr> window;  // rows top-down
+  std::vector<Rect> presented;
+
+  void Resize(int w, int h) {
+    width = w, height = h;
+    window.assign(static_cast<size_t>(w) * h, Bgr{0, 0, 0});
+  }
+  void Present(const PixelView& picture, const Rect& r) override {
+    presented.push_back(r);
+    for (int y = std::max(r.top, 0); y <= std::min(r.bottom, height - 1); ++y)
+      for (int x = std::max(r.left, 0); x <= std::min(r.right, width - 1); ++x) {
+        const uint8_t* p = picture.bits + static_cast<size_t>(picture.height - 1 - y) * picture.stride + 3 * x;
+        window[static_cast<size_t>(y) * width + x] = Bgr{p[0], p[1], p[2]};
+      }
+  }
+  Bgr At(int x, int y) const { return window[static_cast<size_t>(y) * width + x]; }
+};
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 64, kHeight = 48;
+  WindowPlatform platform;
+  Interpreter in{platform};
+
+  GraphicsTest() {
+    in.shell.screenWidth = kWidth;
+    in.shell.screenHeight = kHeight;
+    CreateScreenSurfaces(in.graphics, kWidth, kHeight);
+    platform.Resize(kWidth, kHeight);
+  }
+
+  // True when the window shows exactly `image` in the rectangle.
+  ::testing::AssertionResult WindowShows(const ImageObject& image, const Rect& r) {
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x)
+        if (platform.At(x, y) != PixelOf(image, x, y))
+          return ::testing::AssertionFailure() << "window differs at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+  }
+  static ::testing::AssertionResult SamePixels(const ImageObject& a, const ImageObject& b, const Rect& r) {
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x)
+        if (PixelOf(a, x, y) != PixelOf(b, x, y))
+          return ::testing::AssertionFailure() << "pictures differ at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+  }
+};
+
+}  // namespace qandor::test
