@@ -59,7 +59,7 @@ class WindowPlatform : public FakePlatform {
 };
 
 class GraphicsTest : public ::testing::Test {
- protected:
+ public:
   static constexpr int kWidth = 64, kHeight = 48;
   WindowPlatform platform;
   Interpreter in{platform};
