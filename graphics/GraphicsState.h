@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "graphics/EffectState.h"
 #include "graphics/ImageObject.h"
+#include "graphics/ScreenModel.h"
 #include "platform/Platform.h"
 
 namespace qandor {
@@ -20,6 +22,11 @@ struct GraphicsState {
   // Work area of screen size (centring backgrounds, numbers, effect buffers).
   ImageObject scratchImage;
   int humanPos[3] = {160, 320, 480};
+
+  // Background area, standing pictures, sprites, filters, bars, numbers and
+  // the dirty rectangle, as the picture commands leave them.
+  ScreenModel screen;
+  EffectState effects;
 };
 
 // Creates the screen-sized surfaces, all black. Called once the screen size
