@@ -63,6 +63,8 @@ bool AddArchiveRegistration(Interpreter& in, std::string_view registration) {
   return true;
 }
 
+void ClearArchiveRegistrations(Interpreter& in) { in.archive.registrations.clear(); }
+
 bool FindInPluginArchives(Interpreter& in, std::string& name) {
   std::string request = name;
   for (char& c : request)

@@ -25,6 +25,9 @@ using PluginGetFile = int (*)(const char* archive, long position, const char* de
 // exist already.
 bool AddArchiveRegistration(Interpreter& in, std::string_view registration);
 
+// Empties the registration table, as each initialisation cycle does.
+void ClearArchiveRegistrations(Interpreter& in);
+
 // Asks the registrations in order; the first that delivers ends the search
 // with true, and `name` then holds the file-system path of the copy in the
 // work folder.
