@@ -54,6 +54,9 @@ struct MemorySink {
     *out++ = b;
     return true;
   }
+  // Room for n bytes at once, or null (then bytes go one by one).
+  uint8_t* Room(int n) { return end - out >= n ? out : nullptr; }
+  void Advance(int n) { out += n; }
   size_t Written() const { return static_cast<size_t>(out - begin); }
 };
 
@@ -71,6 +74,11 @@ struct StreamSink {
     if (used == kBlock) return Flush();
     return true;
   }
+  uint8_t* Room(int n) {
+    if (used + n > kBlock && !Flush()) return nullptr;
+    return block + used;
+  }
+  void Advance(int n) { used += static_cast<size_t>(n); }
   bool Flush() {
     if (used && std::fwrite(block, 1, used, file) != used) failed = true;
     written += static_cast<int64_t>(used);
@@ -91,12 +99,23 @@ void DecodeRun(Source& src, Sink& sink) {
   int bits = 0;
   for (;;) {
     if (bits < 13) {
-      while (bits <= 56) {
-        if (src.p == src.end && !src.Refill()) break;
-        acc |= static_cast<uint64_t>(*src.p++) << (56 - bits);
-        bits += 8;
+      if (src.end - src.p >= 8) {
+        // Eight bytes at once; the bits beyond the whole bytes taken are the
+        // true bits of the next byte, which the next refill ORs in again.
+        uint64_t v;
+        std::memcpy(&v, src.p, 8);
+        acc |= __builtin_bswap64(v) >> bits;
+        int taken = (63 - bits) >> 3;
+        src.p += taken;
+        bits += taken * 8;
+      } else {
+        while (bits <= 56) {
+          if (src.p == src.end && !src.Refill()) break;
+          acc |= static_cast<uint64_t>(*src.p++) << (56 - bits);
+          bits += 8;
+        }
+        if (bits == 0) return;
       }
-      if (bits == 0) return;
     }
     if (acc >> 63) {
       if (bits < 9) return;
@@ -111,6 +130,15 @@ void DecodeRun(Source& src, Sink& sink) {
       int count = static_cast<int>((acc >> 51) & 15) + kMinMatch;
       acc <<= 13;
       bits -= 13;
+      if (uint8_t* dst = sink.Room(count)) {
+        for (int k = 0; k < count; ++k) {
+          uint8_t b = window[from++];
+          window[writePos++] = b;
+          dst[k] = b;
+        }
+        sink.Advance(count);
+        continue;
+      }
       for (int k = 0; k < count; ++k) {
         uint8_t b = window[from++];
         window[writePos++] = b;
