@@ -1,0 +1,29 @@
+// The LZSS decoder over arbitrary streams, limits and output sizes (it must
+// never write past its bound), and the encoder's round trip.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "archive/Lzss.h"
+
+using namespace qandor;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  uint32_t limit = data[0] == 0xFF ? 0xFFFFFFFFu : data[0] * 7u;
+  size_t capacity = static_cast<size_t>(data[1]) * 13;
+  data += 2;
+  size -= 2;
+  // Exactly the capacity asked for, so the sanitizer sees any overrun.
+  std::vector<uint8_t> out(capacity);
+  size_t written = LzssDecodeToMemory(data, size, limit, out.data(), capacity);
+  if (written > capacity) __builtin_trap();
+
+  std::vector<uint8_t> packed = LzssEncode(data, size);
+  std::vector<uint8_t> back(size);
+  size_t n = LzssDecodeToMemory(packed.data(), packed.size(), static_cast<uint32_t>(packed.size()),
+                                back.data(), back.size());
+  if (n != size || (size && std::memcmp(back.data(), data, size) != 0)) __builtin_trap();
+  return 0;
+}
