@@ -40,6 +40,24 @@ bool DibSurface::CreateDib(int newWidth, int newHeight, int bitsPerPixel) {
   return true;
 }
 
+bool DibSurface::AdoptPixels24(int newWidth, int newHeight, std::vector<uint8_t>&& pixels) {
+  FreeDibSurface();
+  if (!PictureSizeAllowed(newWidth, newHeight, 24) ||
+      pixels.size() != DibStride(newWidth, 24) * static_cast<uint64_t>(newHeight)) {
+    return false;
+  }
+  if (!CreateDib(0, 0, 24)) return false;
+  width = newWidth;
+  height = newHeight;
+  stride = static_cast<int>(DibStride(newWidth, 24));
+  imageSize = static_cast<uint32_t>(pixels.size());
+  infoHeader.biWidth = newWidth;
+  infoHeader.biHeight = newHeight;
+  infoHeader.biSizeImage = imageSize;
+  pixels_ = std::move(pixels);
+  return true;
+}
+
 void DibSurface::FreeDibSurface() {
   if (!holdsPicture_) return;
   std::vector<uint8_t>().swap(pixels_);

@@ -76,6 +76,10 @@ class DibSurface {
   // but are zero. False (and no picture) for a negative or too large size.
   // A size of zero is allowed: it holds a picture without pixel memory.
   bool CreateDib(int width, int height, int bitsPerPixel);
+  // Takes over finished pixel memory of a 24-bit picture (stride * height
+  // bytes in this layout), as CreateDib followed by a copy would, without
+  // the copy. False (and no picture) when the size does not match.
+  bool AdoptPixels24(int width, int height, std::vector<uint8_t>&& pixels);
   // Releases the picture, if any.
   void FreeDibSurface();
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graphics/EffectState.h"
 #include "graphics/ImageObject.h"
@@ -10,6 +12,22 @@
 #include "platform/Platform.h"
 
 namespace qandor {
+
+inline constexpr size_t kMaxSusieRegistrations = 50;
+
+// Settings of the picture loader, kept for the whole run.
+struct PictureLoadSettings {
+  int defaultTransMode = kTransCopy;  // `transmode`: mode of tags without a mode letter
+  int jpegMode = 0;                   // `jpegmode`: retry failed loads as .jpg, quietly
+  // `spi`: "plug-in file|extension", lower-cased, in registration order.
+  std::vector<std::string> susieRegistrations;
+  // Set around loads of optional pictures (default cursors, lookback
+  // buttons, pictures of a loaded game): a missing picture becomes a 2 x 2
+  // black one without any message.
+  int optionalLoad = 0;
+  // Archived JPEG pictures are decoded from memory until that fails once.
+  int jpegFromMemoryOff = 0;
+};
 
 struct GraphicsState {
   // What the player sees: 24-bit blue-green-red, bottom-up rows padded to
@@ -22,6 +40,7 @@ struct GraphicsState {
   // Work area of screen size (centring backgrounds, numbers, effect buffers).
   ImageObject scratchImage;
   int humanPos[3] = {160, 320, 480};
+  PictureLoadSettings pictureLoad;
 
   // Background area, standing pictures, sprites, filters, bars, numbers and
   // the dirty rectangle, as the picture commands leave them.

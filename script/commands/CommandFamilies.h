@@ -11,5 +11,6 @@ void RegisterVariableCommands(CommandTable& table);  // mov, add, mid, dim, numa
 void RegisterSystemCommands(CommandTable& table);    // date, fileexist, getini, shell, ...
 void RegisterWindowCommands(CommandTable& table);    // caption, mousecursor, ...
 void RegisterArchiveCommands(CommandTable& table);   // qna, qn2, qnadir, addqnadir, arc
+void RegisterPictureLoadCommands(CommandTable& table);  // transmode, jpegmode, spi
 
 }  // namespace qandor
