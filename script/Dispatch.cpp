@@ -21,6 +21,7 @@ CommandTable BuildCommandTable() {
   RegisterSystemCommands(table);
   RegisterWindowCommands(table);
   RegisterArchiveCommands(table);
+  RegisterPictureLoadCommands(table);
   return table;
 }
 
