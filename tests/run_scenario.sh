@@ -37,7 +37,7 @@ fi
 args+=(game)
 
 runner=()
-command -v timeout >/dev/null && runner=(timeout 60)
+command -v timeout >/dev/null && runner=(timeout 50)
 (cd "$work" && "${runner[@]}" "$program" "${args[@]}" >"$work/stdout.txt" 2>"$work/stderr.txt")
 status=$?
 
