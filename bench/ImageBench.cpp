@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/DibSurface.h"
+#include "graphics/SpbCodec.h"
 #include "graphics/decoders/BmpDecoder.h"
 #include "graphics/decoders/JpegDecoder.h"
 
@@ -86,6 +87,42 @@ void BM_DecodeBmp24(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
 BENCHMARK(BM_DecodeBmp24)->Args({640, 480})->Args({800, 600})->Unit(benchmark::kMillisecond);
+
+// SPB of the same busy picture, and of a flat one (long runs of equal
+// values, as in drawn backgrounds).
+void BM_DecodeSpb(benchmark::State& state) {
+  int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  bool flat = state.range(2) != 0;
+  std::vector<uint8_t> rgb = SceneRgb(width, height);
+  Picture24 picture;
+  picture.width = width;
+  picture.height = height;
+  picture.stride = (width * 3 + 3) & ~3;
+  picture.bits.assign(static_cast<size_t>(picture.stride) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* d = &picture.bits[static_cast<size_t>(height - 1 - y) * picture.stride + 3 * x];
+      const uint8_t* s = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      d[0] = flat ? static_cast<uint8_t>(y / 60 * 20) : s[2];
+      d[1] = flat ? 0x80 : s[1];
+      d[2] = flat ? 0x40 : s[0];
+    }
+  }
+  std::vector<uint8_t> spb = EncodeSpb(picture);
+  Picture24 out;
+  for (auto _ : state) {
+    bool ok = DecodeSpb(spb.data(), spb.size(), out);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(width) * height * 3);
+  state.counters["spb_bytes"] = static_cast<double>(spb.size());
+}
+BENCHMARK(BM_DecodeSpb)
+    ->Args({640, 480, 0})
+    ->Args({800, 600, 0})
+    ->Args({640, 480, 1})
+    ->Args({800, 600, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qandor
