@@ -5,15 +5,79 @@
 #include "graphics/ImageObject.h"
 #include "graphics/ImageTag.h"
 #include "shell/Interpreter.h"
+#include "text/GlyphCache.h"
 
 namespace qandor {
 namespace {
 
-// The text window's font until the text window settings are read here.
-constexpr int kDefaultFontPitch = 26;
-constexpr int kDefaultFontHeight = 26;
+// The text window's font.
+StringImageFont TextWindowFont(Interpreter& in) {
+  StringImageFont font;
+  font.face = in.text.fontFace;
+  font.charWidth = 26;
+  font.charHeight = 26;
+  font.pitch = 26;
+  font.bold = false;
+  font.shadow = in.graphics.screen.textWindow.shadow != 0;
+  return font;
+}
+
+BgrSurface PartOf(DibSurface& dib, int left, int width) {
+  BgrSurface s;
+  s.bits = dib.bits();
+  s.stride = dib.stride;
+  s.width = dib.width;
+  s.height = dib.height;
+  // Blending addresses pixels from the surface's top-left corner: move it.
+  if (s.bits) s.bits += static_cast<size_t>(left) * 3;
+  s.width = width;
+  return s;
+}
+
+// Draws the text's cells into one w x h picture at column `left` of the
+// object: `colour` glyphs over what is there, with the shadow if set.
+void DrawCells(Interpreter& in, const StringImageFont& font, const std::string& text, Rgb colour,
+               ImageObject& image, int left, int width) {
+  CellStyle style;
+  style.face = font.face;
+  style.width = font.charWidth;
+  style.height = font.charHeight;
+  style.bold = font.bold;
+  if (style.width <= 0 || style.height <= 0 || style.width > kMaxCellSide ||
+      style.height > kMaxCellSide) {
+    return;
+  }
+  BgrSurface target = PartOf(image.dib, left, width);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    uint8_t first = static_cast<uint8_t>(text[i]);
+    uint8_t second = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : ' ';
+    int x = static_cast<int>(static_cast<int64_t>(i / 2) * font.pitch);
+    if (x >= width) break;
+    DrawGlyph(in.text.glyphCache, style, first, second, colour, font.shadow, target, nullptr, x, 0);
+  }
+}
 
 }  // namespace
+
+StringImageFont StringImageFontFor(Interpreter& in, const StringImageRequest& request) {
+  StringImageFont window = TextWindowFont(in);
+  if (request.sized) {
+    window.charWidth = request.charWidth;
+    window.charHeight = request.charHeight;
+    window.pitch = request.charWidth + request.charSpacing;
+    return window;
+  }
+  const SpriteFont& sprite = in.graphics.screen.spriteFont;
+  if (sprite.charWidth == -1) return window;
+  StringImageFont font;
+  font.face = sprite.face;
+  font.charWidth = sprite.charWidth;
+  font.charHeight = sprite.charHeight;
+  font.pitch = sprite.pitchX;
+  font.bold = sprite.bold != 0;
+  font.shadow = sprite.shadow != 0;
+  return font;
+}
 
 StringImageSize StringImageCellSize(const StringImageRequest& request, int fontPitch,
                                     int fontHeight) {
@@ -33,16 +97,22 @@ StringImageSize StringImageCellSize(const StringImageRequest& request, int fontP
 }
 
 void RenderStringImage(Interpreter& in, ImageObject& image, const StringImageRequest& request) {
-  StringImageSize cell = StringImageCellSize(request, kDefaultFontPitch, kDefaultFontHeight);
+  StringImageFont font = StringImageFontFor(in, request);
+  StringImageSize cell = StringImageCellSize(request, font.pitch, font.charHeight);
   int cells = static_cast<int>(request.colours.size());
   image.dib.CreateDib(2 * cell.width * cells, cell.height, 24);
-  // Until glyphs are drawn here, every mask is white: the text is invisible.
+  // Each cell: the text in its colour on black, then the mask, black glyphs
+  // on white (the mask's black lets the text through).
+  std::string keptTag = image.tag;
   for (int k = 0; k < cells; ++k) {
-    int maskLeft = 2 * cell.width * k + cell.width;
-    std::string keptTag = image.tag;
+    int textLeft = 2 * cell.width * k, maskLeft = textLeft + cell.width;
+    uint32_t c = request.colours[k];
+    Rgb colour{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+    DrawCells(in, font, request.text, colour, image, textLeft, cell.width);
     image.FillImage(maskLeft, 0, maskLeft + cell.width, cell.height, 0xFFFFFF);
-    image.tag = keptTag;
+    DrawCells(in, font, request.text, Rgb{0, 0, 0}, image, maskLeft, cell.width);
   }
+  image.tag = keptTag;
   image.transMode = kTransAlpha;
   image.cellCount = cells > 0 ? cells : 1;
   image.cell = 0;

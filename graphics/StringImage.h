@@ -18,6 +18,21 @@ struct StringImageRequest {
   int charWidth = 0, charHeight = 0, charSpacing = 0;
 };
 
+// The font a string image is drawn with.
+struct StringImageFont {
+  std::string face;  // Shift-JIS face name
+  int charWidth = 0;
+  int charHeight = 0;
+  int pitch = 0;  // advance from one two-byte cell to the next
+  bool bold = false;
+  bool shadow = false;
+};
+
+// With a size block: the text window's face, bold and shadow with the
+// block's sizes; else the sprite font (`spfont`) if one is set; else the
+// text window's font.
+StringImageFont StringImageFontFor(Interpreter& in, const StringImageRequest& request);
+
 // Cell geometry: each cell is two pictures of width x height side by side.
 struct StringImageSize {
   int width = 0;

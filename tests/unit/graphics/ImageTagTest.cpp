@@ -7,7 +7,9 @@
 #include "archive/Lzss.h"
 #include "graphics/ImageTag.h"
 #include "graphics/SpbCodec.h"
+#include "graphics/MulTable.h"
 #include "graphics/StringImage.h"
+#include "text/GlyphRasteriser.h"
 #include "script/Dispatch.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
@@ -308,6 +310,30 @@ TEST_F(ImageLoadTest, StringImagesGetTheirCellsAndMode) {
   EXPECT_EQ(image.transMode, kTransAlpha);
   EXPECT_EQ(image.loopMode, kLoopNone);
   EXPECT_EQ(image.cellDelay, 0xffffff);
+}
+
+TEST_F(ImageLoadTest, StringImagesDrawTheTextInEachColourBesideItsMask) {
+  in.graphics.screen.textWindow.shadow = 0;
+  LoadImageTag(in, image, ":s/24,24,0;#ff0000#0000ffAB");
+  ASSERT_EQ(image.dib.width, 96);  // two cells of 2 x 24
+  if (!in.text.glyphCache.rasteriser().HasFace(FontSpec{in.text.fontFace, 72, 36})) {
+    GTEST_SKIP() << "no Japanese face installed";
+  }
+  int inked = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      uint32_t mask0 = PixelAt(image, 24 + x, y), mask1 = PixelAt(image, 72 + x, y);
+      EXPECT_EQ(mask0, mask1);  // one mask for every colour
+      uint32_t m = mask0 & 0xFF;
+      EXPECT_EQ(mask0, m << 16 | m << 8 | m);  // grey
+      // Coverage c: mask 255 - c, text colour x c / 255.
+      uint32_t c = 255 - m;
+      EXPECT_EQ(PixelAt(image, x, y), static_cast<uint32_t>(mulTable[255][c]) << 16);
+      EXPECT_EQ(PixelAt(image, 48 + x, y), static_cast<uint32_t>(mulTable[255][c]));
+      if (m == 0) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 10);
 }
 
 // ---- Archived pictures ----
