@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/PluginArchives.h"
 #include "persist/GlobalState.h"
 #include "script/Labels.h"
 #include "script/MainLoop.h"
@@ -57,6 +58,15 @@ void ResetCycleDefaults(Interpreter& in) {
   persist.noLoadError = 0;
   persist.labelLogOn = 0;
   persist.fileLogOn = 0;
+
+  // The plug-in lists of `spi` and `arc` and the `effect` table.
+  GraphicsState& graphics = in.graphics;
+  graphics.pictureLoad.susieRegistrations.clear();
+  ClearArchiveRegistrations(in);
+  graphics.effects.table = EffectState{}.table;
+  graphics.effects.windowEffectBase = 1;
+  graphics.effects.windowEffectDuration = 0;
+  graphics.effects.windowEffectMask.clear();
 
   SoundState& sound = in.sound;
   sound.soundOn = 1;
