@@ -239,3 +239,48 @@ TEST(LogFiles, DamagedFilesGiveWhatCanBeRead) {
 
 }  // namespace
 }  // namespace qandor
+
+namespace qandor {
+namespace {
+
+TEST(ShutdownFiles, WritesEachFileOnlyWhenItsStateCallsForIt) {
+  char folder[] = "/tmp/qandor-shutdown-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  std::string cwd(4096, '\0');
+  ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
+  ASSERT_EQ(::chdir(folder), 0);
+  HeadlessPlatform platform;
+  Interpreter in(platform);
+
+  WriteGlobalStateFiles(in);  // nothing enabled: nothing written
+  EXPECT_FALSE(PathExists("kidoku.dat"));
+  EXPECT_FALSE(PathExists("gloval.sav"));
+  EXPECT_FALSE(PathExists("Qnllog.dat"));
+
+  in.persist.readMarks = {0x01, 0x80};
+  in.vars.globalOn = 1;
+  in.persist.labelLogOn = 1;
+  in.persist.labelLog = {"START"};
+  in.script.datKey = 0x01;
+  WriteGlobalStateFiles(in);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile("kidoku.dat", bytes));
+  EXPECT_EQ(bytes, "\x01\x80");
+  ASSERT_TRUE(ReadWholeFile("gloval.sav", bytes));
+  EXPECT_EQ(bytes.size(), 3896u * 5);
+  ASSERT_TRUE(ReadWholeFile("Qnllog.dat", bytes));
+  EXPECT_EQ(bytes, "1\n\"RU@SU\"");
+  EXPECT_FALSE(PathExists("Qnflog.dat"));
+
+  // The next cycle reads the label log back when labellog is given.
+  in.persist.labelLog.clear();
+  ReadLogs(in);
+  EXPECT_EQ(in.persist.labelLog, std::vector<std::string>{"START"});
+
+  for (const char* f : {"kidoku.dat", "gloval.sav", "Qnllog.dat"}) ::unlink(f);
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  ::rmdir(folder);
+}
+
+}  // namespace
+}  // namespace qandor
