@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/Process.h"
 
 namespace qandor {
 
@@ -184,6 +187,14 @@ class Platform {
   // Modal input dialog: the text the player entered (UTF-8), or nothing when
   // the player cancelled.
   virtual std::optional<std::string> AskInput(const InputDialogRequest& request) = 0;
+
+  // Starts another program without a shell and without waiting for it
+  // (`shell`, `winexec`; see platform/Process.h). Returns false when it could
+  // not be started. Platforms for tests and fuzzing may refuse every start.
+  virtual bool LaunchProgram(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& extraEnvironment) {
+    return StartProgram(argv, extraEnvironment);
+  }
 };
 
 }  // namespace qandor

@@ -182,7 +182,7 @@ void Shell(Interpreter& in, int) {
   std::string text;
   ReadStringArgument(in, text);
   // The desktop's opener; a missing opener or document is silent.
-  StartProgram({"xdg-open", DocumentArgument(text)});
+  in.platform.LaunchProgram({"xdg-open", DocumentArgument(text)}, {});
 }
 
 // The program of a command line: a file of the game folder when one of that
@@ -227,14 +227,16 @@ void WinExec(Interpreter& in, int) {
   StopAllSound(in);
   const std::vector<std::string> argv = ProgramArguments(commandLine);
   if (wait == 0) {
-    StartProgram(argv);
+    in.platform.LaunchProgram(argv, {});
     return;
   }
   ReplyFifo fifo(in.shell.workFolder);
   // A program that cannot be started, or cannot be given a way to answer,
   // would leave the script waiting for ever: the script goes on instead.
   if (!fifo.IsOpen()) return;
-  if (!StartProgram(argv, {std::string(kReplyFifoVariable) + "=" + fifo.Path()})) return;
+  if (!in.platform.LaunchProgram(argv, {std::string(kReplyFifoVariable) + "=" + fifo.Path()})) {
+    return;
+  }
   WaitForProgramAnswer(in, fifo);
 }
 

@@ -5,6 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
@@ -47,6 +55,10 @@ class NullPlatform : public Platform {
     return kind == MessageBoxKind::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
   }
   std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
+  // Scripts may name any program (`winexec`, `shell`): none is started.
+  bool LaunchProgram(const std::vector<std::string>&, const std::vector<std::string>&) override {
+    return false;
+  }
 };
 
 void Run(Interpreter& in, int definePass) {
@@ -64,7 +76,39 @@ void Run(Interpreter& in, int definePass) {
 
 }  // namespace
 
+// The file commands (`filecreate`, `fileremove`) work in the current
+// directory: each run works in an empty folder of the fuzzer's own, removed at
+// exit (the commands make files only, no folders). The fuzzer itself keeps
+// its directory for the corpus and crash files.
+static char fuzzFolder[] = "/tmp/qandor-fuzz-script-XXXXXX";
+static int fuzzerDirectory = -1;
+
+static void RemoveFuzzFolder() {
+  if (DIR* dir = opendir(fuzzFolder)) {
+    while (dirent* entry = readdir(dir)) unlinkat(dirfd(dir), entry->d_name, 0);
+    closedir(dir);
+  }
+  rmdir(fuzzFolder);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzerDirectory = open(".", O_RDONLY | O_DIRECTORY);
+  if (fuzzerDirectory < 0 || !mkdtemp(fuzzFolder)) std::abort();
+  std::atexit(RemoveFuzzFolder);
+  return 0;
+}
+
+struct InFuzzFolder {
+  InFuzzFolder() {
+    if (chdir(fuzzFolder) != 0) std::abort();
+  }
+  ~InFuzzFolder() {
+    if (fchdir(fuzzerDirectory) != 0) std::abort();
+  }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InFuzzFolder folder;
   NullPlatform platform;
   Interpreter in(platform);
   in.script.text.assign(reinterpret_cast<const char*>(data), size);
