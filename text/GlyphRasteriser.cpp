@@ -85,18 +85,20 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
 
 // Keeps the brighter of the canvas and the glyph bitmap at (left, top).
 void BlitMax(const FT_Bitmap& bitmap, CoverageMap& canvas, int left, int top) {
+  int width = static_cast<int>(bitmap.width);
+  int c0 = std::max(0, -left), c1 = std::min(width, canvas.width - left);
+  if (c0 >= c1) return;
+  bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     int y = top + static_cast<int>(row);
     if (y < 0 || y >= canvas.height) continue;
     const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
     uint8_t* dst = &canvas.pixels[static_cast<size_t>(y) * canvas.width];
-    for (unsigned col = 0; col < bitmap.width; ++col) {
-      int x = left + static_cast<int>(col);
-      if (x < 0 || x >= canvas.width) continue;
-      uint8_t v = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                      ? ((src[col >> 3] >> (7 - (col & 7))) & 1 ? 255 : 0)
-                      : src[col];
-      if (v > dst[x]) dst[x] = v;
+    if (mono) {
+      for (int col = c0; col < c1; ++col)
+        if ((src[col >> 3] >> (7 - (col & 7))) & 1) dst[left + col] = 255;
+    } else {
+      for (int col = c0; col < c1; ++col) dst[left + col] = std::max(dst[left + col], src[col]);
     }
   }
 }
