@@ -1,6 +1,8 @@
 #include "text/GlyphCache.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "text/GlyphBlend.h"
 
@@ -85,7 +87,32 @@ const PreparedCell& GlyphCache::Prepared(const CellStyle& style, uint8_t first, 
   return slot.cells.emplace(code, PrepareCell(std::move(coverage))).first->second;
 }
 
+const PreparedCell& GlyphCache::Text(const FontSpec& font, std::string_view sjis, int width,
+                                     int height) {
+  if (bytes_ > kMaxCacheBytes) Clear();
+  std::string key = font.face;
+  for (int v : {font.height, font.width, int(font.bold), int(font.vertical), int(font.antialias), width, height})
+    key += '|' + std::to_string(v);
+  key += '|';
+  key.append(sjis);
+  auto it = texts_.find(key);
+  if (it != texts_.end()) return it->second;
+  CoverageMap coverage;
+  if (width > 0 && height > 0 && width <= kMaxCellSide && height <= kMaxCellSide) {
+    // The work image is the larger of the reduced area and what the font
+    // needs, as a fill of the font's size would make it.
+    int workWidth = std::max(3 * width, font.vertical ? font.height : 0);
+    int workHeight = std::max(3 * height, font.vertical ? 0 : font.height);
+    CoverageMap work(std::min(workWidth, 3 * kMaxCellSide), std::min(workHeight, 3 * kMaxCellSide));
+    rasteriser_.DrawText(font, sjis, work, font.vertical ? 3 * width : 0, 0);
+    ReduceCoverage(work, width, height, coverage);
+  }
+  bytes_ += coverage.pixels.size() * 7 + key.size() + 64;
+  return texts_.emplace(std::move(key), PrepareCell(std::move(coverage))).first->second;
+}
+
 void GlyphCache::Clear() {
+  texts_.clear();
   slots_.clear();
   lastSlot_ = 0;
   bytes_ = 0;
@@ -94,6 +121,18 @@ void GlyphCache::Clear() {
 void DrawGlyph(GlyphCache& cache, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
                bool shadow, const BgrSurface& target, const GlyphLayerView* layers, int x, int y) {
   BlendPreparedGlyph(cache.Prepared(style, first, second), colour, shadow, target, layers, x, y);
+}
+
+void DrawNumber(GlyphCache& cache, int value, int charWidth, int charHeight, Rgb colour,
+                const BgrSurface& target, int x, int y) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", value);
+  FontSpec font;
+  font.face = "ＭＳ ゴシック";
+  font.height = 3 * charHeight;
+  font.width = 3 * charWidth;
+  const PreparedCell& cell = cache.Text(font, text, 3 * charWidth, charHeight);
+  BlendPreparedGlyph(cell, colour, false, target, nullptr, x, y);
 }
 
 Rect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,

@@ -47,6 +47,12 @@ class GlyphCache {
   // The same cell laid out for blending.
   const PreparedCell& Prepared(const CellStyle& style, uint8_t first, uint8_t second);
 
+  // Coverage of `sjis` drawn white on black with `font` (given at three
+  // times the size) at (0, 0) of a work image of 3 x width by 3 x height (in
+  // vertical text from its top-right corner), reduced to width x height.
+  // Cached by font, text and size: numbers are drawn at every recomposition.
+  const PreparedCell& Text(const FontSpec& font, std::string_view sjis, int width, int height);
+
   GlyphRasteriser& rasteriser() { return rasteriser_; }
   // How many cells were rasterised (cache misses) so far.
   long cellsRasterised() const { return cellsRasterised_; }
@@ -61,6 +67,7 @@ class GlyphCache {
 
   GlyphRasteriser rasteriser_;
   std::vector<Slot> slots_;
+  std::unordered_map<std::string, PreparedCell> texts_;
   size_t lastSlot_ = 0;
   CoverageMap work_;  // the 3x work image, kept between cells
   size_t bytes_ = 0;
@@ -71,6 +78,14 @@ class GlyphCache {
 // style's font, and stores it in the glyph layers when given.
 void DrawGlyph(GlyphCache& cache, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
                bool shadow, const BgrSurface& target, const GlyphLayerView* layers, int x, int y);
+
+// Draws a number the way number slots show it: "%3d" in "ＭＳ ゴシック",
+// white on black at three times the size with a font 3 x charHeight high
+// and 3 x charWidth wide per digit, regular weight, reduced over
+// 3 x charWidth by charHeight pixels and blended in `colour` at (x, y),
+// without shadow and outside the glyph layers.
+void DrawNumber(GlyphCache& cache, int value, int charWidth, int charHeight, Rgb colour,
+                const BgrSurface& target, int x, int y);
 
 // Draws ruby text (Shift-JIS) over the base text whose first cell is at
 // (x, y): in white plain pixels, not anti-aliased and not in the glyph

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "text/GlyphBlend.h"
 #include "text/GlyphCache.h"
+#include "text/GlyphSurfaces.h"
 
 namespace qandor {
 namespace {
@@ -70,7 +72,6 @@ TEST(GlyphCache, RasterisesEachCharacterOnce) {
   GlyphCache cache;
   std::string page;
   for (int i = 0; i < 37; ++i) page += "あいうえお漢字「」。";
-  BgrSurface none;
   std::vector<uint8_t> bits(static_cast<size_t>(BgrStride(640)) * 480, 0);
   BgrSurface screen{bits.data(), BgrStride(640), 640, 480};
   for (size_t i = 0; i + 1 < page.size(); i += 2)
@@ -211,6 +212,44 @@ TEST(GlyphRuby, IsCutToTheScreen) {
   Rect drawn = DrawRuby(rasteriser, Style(), "かんじかんじ", screen.surface, 10, 5);
   EXPECT_EQ(drawn.top, 0);
   EXPECT_EQ(drawn.right, 29);
+}
+
+}  // namespace
+}  // namespace qandor
+
+namespace qandor {
+namespace {
+
+TEST(GlyphNumbers, DrawRightAlignedInThreePlacesFromTheCache) {
+  GlyphCache cache;
+  Screen screen(40, 24);
+  std::fill(screen.bits.begin(), screen.bits.end(), 0);
+  DrawNumber(cache, 7, 10, 20, Rgb{255, 255, 255}, screen.surface, 0, 2);
+  auto inkInColumns = [&](int from, int to) {
+    int ink = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = from; x < to; ++x) ink += screen.surface.PixelAt(x, y)[0] > 64;
+    return ink;
+  };
+  EXPECT_EQ(inkInColumns(0, 20), 0);  // two blank places before the digit
+  EXPECT_GT(inkInColumns(20, 30), 10);
+  EXPECT_EQ(inkInColumns(30, 40), 0);  // nothing beyond three places
+  long rendered = cache.rasteriser().glyphsRendered();
+  DrawNumber(cache, 7, 10, 20, Rgb{255, 0, 0}, screen.surface, 0, 2);
+  EXPECT_EQ(cache.rasteriser().glyphsRendered(), rendered);
+  DrawNumber(cache, 123456, 10, 20, Rgb{255, 0, 0}, screen.surface, 0, 2);  // cut, not a crash
+}
+
+TEST(GlyphSurfaces, TakeOnlyTwentyFourBitPictures) {
+  ImageObject picture;
+  EXPECT_EQ(SurfaceOf(picture).bits, nullptr);
+  ASSERT_TRUE(picture.CreateSurface(5, 3, 24));
+  BgrSurface surface = SurfaceOf(picture);
+  EXPECT_EQ(surface.width, 5);
+  EXPECT_EQ(surface.height, 3);
+  EXPECT_EQ(surface.stride, 16);
+  ASSERT_TRUE(picture.CreateSurface(5, 3, 8));
+  EXPECT_EQ(SurfaceOf(picture).bits, nullptr);
 }
 
 }  // namespace
