@@ -78,6 +78,7 @@ void AllocateScreenSurfaces(Interpreter& in) {
   int width = std::max(in.shell.screenWidth, 1);
   int height = std::max(in.shell.screenHeight, 1);
   CreateScreenSurfaces(in.graphics, width, height);
+  in.text.glyphLayers.Resize(width, height);
 }
 
 void PresentWholeScreen(Interpreter& in) {
