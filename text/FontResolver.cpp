@@ -139,3 +139,9 @@ std::optional<FontFile> ResolveFontFace(std::string_view sjisFace, bool bold) {
 }
 
 }  // namespace qandor
+
+// fontconfig loses a few blocks while it parses its configuration files on
+// first use. Its frames carry no frame pointers, so the leak checker of
+// sanitizer builds sees only the library, not the function: it is told to
+// pass over leaks inside fontconfig.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
