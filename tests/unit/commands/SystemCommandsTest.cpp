@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../archive/ArchiveFixture.h"
 #include "CommandFixture.h"
 
 namespace qandor::test {
@@ -113,6 +114,15 @@ TEST_F(SystemCommandTest, FileExistFindsLooseFilesInAnyCase) {
   EXPECT_EQ(Num(2), 0);  // a folder is no file
   EXPECT_EQ(Num(3), 0);
   ExpectError("fileexist $0,\"a\"", "エラー", "fileexistの第一引数は数字変数です。");
+}
+
+TEST_F(SystemCommandTest, FileExistLooksIntoArchivesOnceInUse) {
+  RawArchive().Add("pic\\bg.bmp", "picture").Write("arc.qna");
+  Run("fileexist %0,\"pic\\bg.bmp\"\nqna\nfileexist %1,\"PIC\\BG.BMP\"\n"
+      "fileexist %2,\"pic\\other.bmp\"");
+  EXPECT_EQ(Num(0), 0);  // before `qna` archives are not consulted
+  EXPECT_EQ(Num(1), 1);
+  EXPECT_EQ(Num(2), 0);
 }
 
 TEST_F(SystemCommandTest, LabelExistComparesInLowerCase) {
