@@ -23,8 +23,6 @@ namespace {
 constexpr int kLoopFrameSize = 4;
 constexpr int kMaxDepthBeforeFor = kCallStackSize - kLoopFrameSize;
 
-constexpr const char* kFontAfterGame = "ＭＳ ゴシック";
-
 uint8_t Byte(const Interpreter& in) { return static_cast<uint8_t>(CurrentByte(in)); }
 
 void Advance(Interpreter& in) {
@@ -275,9 +273,11 @@ void GetTimer(Interpreter& in, int) {
 
 // ---- define block, restart, end ---------------------------------------------
 
+// The menu's font and the text window's font become the configured face:
+// "ＭＳ ゴシック" unless the define block chose another with `defaultfont`.
 void Game(Interpreter& in, int) {
-  in.text.configuredFontFace = kFontAfterGame;
-  in.text.fontFace = kFontAfterGame;
+  in.text.defaultFontFace = in.text.configuredFontFace;
+  in.text.fontFace = in.text.configuredFontFace;
   in.script.gameReached = 1;
 }
 

@@ -346,12 +346,23 @@ TEST_F(FlowTest, SkipKeyEndsDelayOnlyInTheForeground) {
 // ---- game, definereset, end -----------------------------------------------------
 
 TEST_F(FlowTest, GameEndsTheDefinePass) {
+  in.text.configuredFontFace = "ＭＳ ゴシック";
+  in.text.defaultFontFace = "menu choice of an earlier cycle";
   Load("*define\nmov %0,1\ngame\nmov %0,2\n*start\nend");
   RunMainLoop(in, 1);
   EXPECT_EQ(in.script.gameReached, 1);
   EXPECT_EQ(Num(0), 1);
   EXPECT_EQ(in.text.fontFace, "ＭＳ ゴシック");
-  EXPECT_EQ(in.text.configuredFontFace, "ＭＳ ゴシック");
+  EXPECT_EQ(in.text.defaultFontFace, "ＭＳ ゴシック");
+}
+
+TEST_F(FlowTest, GameKeepsTheFaceOfDefaultFont) {
+  in.text.configuredFontFace = "IPAGothic";  // as `defaultfont "IPAGothic"` leaves it
+  Load("*define\ngame\n*start\nend");
+  RunMainLoop(in, 1);
+  EXPECT_EQ(in.text.fontFace, "IPAGothic");
+  EXPECT_EQ(in.text.defaultFontFace, "IPAGothic");
+  EXPECT_EQ(in.text.configuredFontFace, "IPAGothic");
 }
 
 TEST_F(FlowTest, DefineResetReturnsFromTheLoop) {
