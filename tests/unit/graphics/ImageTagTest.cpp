@@ -378,6 +378,20 @@ TEST_F(ArchivedImageTest, DecodesSpbLzssAndJpegEntries) {
   EXPECT_EQ(ErrorOf("e.bmp"), "エラー|QNAアーカイブからファイルe.bmpがみつかりません");
 }
 
+TEST_F(ArchivedImageTest, AJpegThatFailsFromMemoryFallsBackToItsStoredBytesFromThenOn) {
+  Bytes jpeg = testing::MakeJpeg(8, 8, [](int, int) { return 0x000000u; });
+  test::RawArchive archive;
+  archive.Add("a.jpg", AsString(jpeg), 0);
+  archive.items.back().unpackedLength = static_cast<int64_t>(jpeg.size()) + 1000;  // beyond the file
+  archive.Add("b.jpg", AsString(jpeg), 0);
+  archive.Write("arc.qna");
+  LoadImageTag(in, image, "a.jpg");
+  ASSERT_TRUE(image.HoldsPicture());
+  EXPECT_EQ(in.graphics.pictureLoad.jpegFromMemoryOff, 1);
+  LoadImageTag(in, image, "b.jpg");
+  EXPECT_TRUE(image.HoldsPicture());
+}
+
 TEST_F(ArchivedImageTest, OtherFormatsAreCopiedOutAndTheCopyDeleted) {
   Bytes png = testing::MakePng(3, 1, [](int, int) { return 0xFF00FF00u; }, false);
   test::RawArchive archive;
