@@ -281,6 +281,7 @@ struct GlyphRasteriser::Impl {
 
   int Draw(const FontSpec& font, std::string_view sjis, CoverageMap* canvas, int x, int y) {
     if (font.height <= 0 || font.width <= 0 || sjis.empty()) return 0;
+    if (font.height > kMaxFontPixels || font.width > kMaxFontPixels) return 0;
     const FaceChoice& choice = Choose(font);
     if (!choice.face) return 0;
     LoadedFace& f = *choice.face;

@@ -25,6 +25,10 @@ struct FontSpec {
   bool antialias = true;  // false: plain on/off pixels
 };
 
+// Fonts larger than this (height or width, in pixels) draw nothing: a glyph
+// is rendered whole before it is cut to the canvas.
+inline constexpr int kMaxFontPixels = 4096;
+
 class GlyphRasteriser {
  public:
   GlyphRasteriser();

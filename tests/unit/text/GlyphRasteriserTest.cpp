@@ -164,6 +164,14 @@ TEST(GlyphRasteriser, CutsTextAtTheCanvasEdges) {
   EXPECT_EQ(rasteriser.DrawText(font, "漢字AB", small, 5, -30), 180);
 }
 
+TEST(GlyphRasteriser, RefusesFontsTooLargeToRender) {
+  GlyphRasteriser rasteriser;
+  CoverageMap small(10, 10);
+  FontSpec huge{"ＭＳ ゴシック", 100000, 50000, false, false, true};
+  EXPECT_EQ(rasteriser.DrawText(huge, "漢", small, 0, 0), 0);
+  EXPECT_EQ(small.pixels, std::vector<uint8_t>(100, 0));
+}
+
 struct Screen {
   Screen(int w, int h) : bits(static_cast<size_t>(BgrStride(w)) * h, 40) {
     surface = BgrSurface{bits.data(), BgrStride(w), w, h};
