@@ -211,14 +211,16 @@ void ComposeScreen(Interpreter& in, const Rect& rect) {
   const Rect clip{a.left, a.top, rect.right + 1, rect.bottom + 1};
   const Rect area{a.left, a.top, a.Right(), a.Bottom()};
 
+  // `humanz` is stored as given; values beyond 0..255 act as the nearest end.
+  const int humanz = std::clamp(model.humanz, -1, kSpriteCount - 1);
   if (!BackgroundHidden(in)) CopyBackground(in, a);
-  if (!model.allSpritesHidden) DrawSprites(in, kSpriteCount - 1, model.humanz + 1, clip);
+  if (!model.allSpritesHidden) DrawSprites(in, kSpriteCount - 1, humanz + 1, clip);
   if (StandingDrawn(model)) DrawStandingPictures(in, clip);
   if (model.windowBack) {
     ApplyColourFilters(in, g.composeSurface, area);
     if (model.textWindow.windowShown) DrawTextWindowLayer(in, g.composeSurface, area);
   }
-  if (!model.allSpritesHidden) DrawSprites(in, std::min(model.humanz, kSpriteCount - 1), 0, clip);
+  if (!model.allSpritesHidden) DrawSprites(in, humanz, 0, clip);
   if (!model.windowBack) ApplyColourFilters(in, g.composeSurface, area);
 
   const bool menuOverPelo = model.menuShown && model.menuPeloMode;

@@ -84,7 +84,7 @@ struct ScreenModel {
   std::string backgroundTag;  // the last `bg` argument
 
   std::array<StandingPicture, 3> standing;  // left, centre, right
-  int underline = 480;                      // base line of the standing pictures
+  int underline = -1;  // base line of the standing pictures; -1 = the screen height
   int humanz = 127;
   int keepStandingOnHide = 0;  // `noteraseman`
 
