@@ -22,6 +22,7 @@ CommandTable BuildCommandTable() {
   RegisterWindowCommands(table);
   RegisterArchiveCommands(table);
   RegisterPictureLoadCommands(table);
+  RegisterEffectCommands(table);
   return table;
 }
 
