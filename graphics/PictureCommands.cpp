@@ -1,0 +1,335 @@
+// Picture commands: background, standing pictures, colour filters, bars,
+// numbers and screen shaking.
+#include <algorithm>
+
+#include "graphics/CommandArguments.h"
+#include "graphics/Composition.h"
+#include "graphics/EffectFrames.h"
+#include "graphics/Effects.h"
+#include "graphics/ImageTag.h"
+#include "script/ErrorReport.h"
+#include "script/Expressions.h"
+#include "script/Random.h"
+#include "script/Readers.h"
+#include "script/commands/CommandFamilies.h"
+#include "shell/Interpreter.h"
+#include "shell/WindowProc.h"
+
+namespace qandor {
+namespace {
+
+int ScreenW(const Interpreter& in) { return in.shell.screenWidth; }
+int ScreenH(const Interpreter& in) { return in.shell.screenHeight; }
+
+// ---- background --------------------------------------------------------------
+
+// Centres the loaded cell on a black screen-sized picture.
+void CentreBackground(Interpreter& in) {
+  GraphicsState& g = in.graphics;
+  ImageObject& bg = g.backgroundImage;
+  const int cellWidth = bg.CellWidth();
+  if (cellWidth == ScreenW(in) && bg.dib.height == ScreenH(in)) return;
+  ImageObject& scratch = g.scratchImage;
+  scratch.FillImage(0, 0, scratch.dib.width, scratch.dib.height, 0);
+  const int column = bg.cellCount > 0 ? bg.dib.width / bg.cellCount * std::clamp(bg.cell, 0, bg.cellCount - 1) : 0;
+  scratch.BlitInto(ScreenW(in) / 2 - cellWidth / 2, ScreenH(in) / 2 - bg.dib.height / 2, cellWidth,
+                   bg.dib.height, bg, column, 0);
+  bg.ResetImage();
+  bg.CreateSurface(ScreenW(in), ScreenH(in));
+  bg.BlitInto(0, 0, ScreenW(in), ScreenH(in), scratch, 0, 0);
+}
+
+void Bg(Interpreter& in, int) {
+  EraseTextWindowWithEffect(in);
+  GraphicsState& g = in.graphics;
+  ScreenModel& model = g.screen;
+  const bool area = model.bgAreaX != -1;
+  const int width = area ? model.bgAreaWidth : ScreenW(in);
+  const int height = area ? model.bgAreaHeight : ScreenH(in);
+  if (SkipBlanks(in) == '#') {
+    const int32_t colour = ReadColourArgument(in);
+    g.backgroundImage.CreateSurface(width, height);
+    g.backgroundImage.FillImage(0, 0, ScreenW(in), ScreenH(in), static_cast<uint32_t>(colour));
+    model.backgroundTag = Format("#%06x", colour);
+  } else if (std::string word = TakeBareWord(in, {"black", "white"}); !word.empty()) {
+    g.backgroundImage.CreateSurface(width, height);
+    g.backgroundImage.FillImage(0, 0, ScreenW(in), ScreenH(in), word == "white" ? 0xFFFFFF : 0);
+    model.backgroundTag = word;
+  } else {
+    std::string tag;
+    ReadStringArgument(in, tag);
+    g.backgroundImage.CreateSurface(width, height);
+    LoadImageTag(in, g.backgroundImage, tag);
+    g.backgroundImage.transMode = kTransCopy;
+    if (g.backgroundImage.HoldsPicture()) CentreBackground(in);
+    model.backgroundTag = tag;
+  }
+  for (StandingPicture& picture : model.standing) {
+    picture.tag.clear();
+    picture.image.FreeSurface();
+  }
+  AddDirtyRect(in, 0, 0, ScreenW(in), ScreenH(in));
+  ExpectComma(in);
+  ReadEffectAndRefresh(in);
+}
+
+// ---- standing pictures -------------------------------------------------------
+
+int PositionIndex(const std::string& letter) {
+  if (letter == "l") return 0;
+  if (letter == "c") return 1;
+  if (letter == "r") return 2;
+  if (letter == "a") return 3;
+  return -1;
+}
+
+std::string ReadPositionLetter(Interpreter& in) {
+  std::string letter;
+  ReadName(in, letter);
+  return letter;
+}
+
+void EraseUnlessKeptForStanding(Interpreter& in) {
+  if (!in.graphics.screen.textWindow.keepForStanding) EraseTextWindowWithEffect(in);
+}
+
+void MarkStanding(Interpreter& in, const StandingPicture& picture) {
+  MarkImageRect(in, picture.image, picture.x, picture.y);
+}
+
+int BaseLine(const Interpreter& in) {
+  const int line = in.graphics.screen.underline;
+  return line == -1 ? ScreenH(in) : line;
+}
+
+void Ld(Interpreter& in, int) {
+  EraseUnlessKeptForStanding(in);
+  const int index = PositionIndex(ReadPositionLetter(in));
+  ExpectComma(in);
+  std::string tag;
+  ReadTagArgument(in, tag);
+  if (index >= 0 && index < 3) {
+    StandingPicture& picture = in.graphics.screen.standing[index];
+    MarkStanding(in, picture);
+    picture.tag = tag;
+    LoadImageTag(in, picture.image, tag);
+    picture.x = in.graphics.humanPos[index] - picture.image.CellWidth() / 2;
+    picture.y = BaseLine(in) - picture.image.dib.height;
+    MarkStanding(in, picture);
+  }
+  ExpectComma(in);
+  ReadEffectAndRefresh(in);
+}
+
+void Cl(Interpreter& in, int) {
+  EraseUnlessKeptForStanding(in);
+  const int index = PositionIndex(ReadPositionLetter(in));
+  for (int i = 0; i < 3; ++i) {
+    if (index != i && index != 3) continue;
+    StandingPicture& picture = in.graphics.screen.standing[i];
+    MarkStanding(in, picture);
+    picture.image.FreeSurface();
+    picture.tag.clear();
+  }
+  ExpectComma(in);
+  ReadEffectAndRefresh(in);
+}
+
+void Tal(Interpreter& in, int) {
+  EraseUnlessKeptForStanding(in);
+  const int index = PositionIndex(ReadPositionLetter(in));
+  ExpectComma(in);
+  const int alpha = std::clamp(NumberThenComma(in), 0, 255);
+  if (index >= 0 && index < 3) {
+    StandingPicture& picture = in.graphics.screen.standing[index];
+    picture.image.alpha = alpha;
+    MarkStanding(in, picture);
+  }
+  ReadEffectAndRefresh(in);
+}
+
+void Repaint(Interpreter& in, int) {
+  ComposeScreen(in);
+  RunEffect(in, kEffectInstant, 0, "");
+}
+
+void Humanz(Interpreter& in, int) {
+  const int value = EvaluateExpression(in);
+  in.graphics.screen.humanz = value;
+  if (value < 0 || value > 255) ReportError(in, "エラー", "humanz指定が範囲外です。");
+}
+
+void Humanpos(Interpreter& in, int) {
+  in.graphics.humanPos[0] = NumberThenComma(in);
+  in.graphics.humanPos[1] = NumberThenComma(in);
+  in.graphics.humanPos[2] = EvaluateExpression(in);
+}
+
+void Bgalia(Interpreter& in, int) {
+  ScreenModel& model = in.graphics.screen;
+  model.bgAreaX = NumberThenComma(in);
+  model.bgAreaY = NumberThenComma(in);
+  model.bgAreaWidth = NumberThenComma(in);
+  model.bgAreaHeight = EvaluateExpression(in);
+}
+
+void NoEraseMan(Interpreter& in, int) { in.graphics.screen.keepStandingOnHide = 1; }
+
+// ---- colour filters ----------------------------------------------------------
+
+void Monocro(Interpreter& in, int) {
+  ScreenModel& model = in.graphics.screen;
+  if (SkipBlanks(in) == '#') {
+    const int32_t colour = ReadColourArgument(in);
+    model.monocroOn = 1;
+    model.monocroRed = (colour >> 16) & 0xFF;
+    model.monocroGreen = (colour >> 8) & 0xFF;
+    model.monocroBlue = colour & 0xFF;
+  } else if (!TakeBareWord(in, {"off"}).empty()) {
+    model.monocroOn = 0;
+  } else {
+    ReportError(in, "構文エラー",
+                "monocro命令の次は#rrggbbで色指定、もしくは、offでモノクロ指定を解除、です。");
+  }
+  MarkWholeScreen(in);
+}
+
+void Nega(Interpreter& in, int) {
+  in.graphics.screen.negaMode = EvaluateExpression(in);
+  MarkWholeScreen(in);
+}
+
+// ---- bars and numbers --------------------------------------------------------
+
+int SlotNumber(Interpreter& in, int slots) {
+  const int n = NumberThenComma(in);
+  if (n < 0 || n >= slots) ReportError(in, "エラー", Format("番号%dは0～%dの範囲外です。", n, slots - 1));
+  return n;
+}
+
+void Bar(Interpreter& in, int) {
+  const int n = SlotNumber(in, kBarSlots);
+  BarSlot bar;
+  bar.value = NumberThenComma(in);
+  bar.x = NumberThenComma(in);
+  bar.y = NumberThenComma(in);
+  bar.width = NumberThenComma(in);
+  bar.height = NumberThenComma(in);
+  bar.maximum = NumberThenComma(in);
+  bar.colour = ReadColourArgument(in);
+  BarSlot& slot = in.graphics.screen.bars[n];
+  if (slot.x != -1) AddDirtyRect(in, slot.x, slot.y, slot.x + slot.width, slot.y + slot.height);
+  slot = bar;
+  AddDirtyRect(in, bar.x, bar.y, bar.x + bar.width, bar.y + bar.height);
+}
+
+void BarClear(Interpreter& in, int) {
+  for (BarSlot& bar : in.graphics.screen.bars) bar.x = -1;
+}
+
+void Prnum(Interpreter& in, int) {
+  const int n = SlotNumber(in, kNumberSlots);
+  NumberSlot number;
+  number.value = NumberThenComma(in);
+  number.x = NumberThenComma(in);
+  number.y = NumberThenComma(in);
+  number.charWidth = NumberThenComma(in);
+  number.charHeight = NumberThenComma(in);
+  number.colour = ReadColourArgument(in);
+  NumberSlot& slot = in.graphics.screen.numbers[n];
+  if (slot.x != -1)
+    AddDirtyRect(in, slot.x, slot.y, slot.x + 3 * slot.charWidth, slot.y + slot.charHeight);
+  slot = number;
+  AddDirtyRect(in, number.x, number.y, number.x + 3 * number.charWidth, number.y + number.charHeight);
+}
+
+void PrnumClear(Interpreter& in, int) {
+  for (NumberSlot& number : in.graphics.screen.numbers) number.x = -1;
+}
+
+// The window already shows displaySurface whenever a command runs.
+void Ofscpy(Interpreter&, int) {}
+
+// ---- shaking -----------------------------------------------------------------
+
+// Shows displaySurface shifted by dx, dy with the uncovered strips black.
+void ShowShifted(Interpreter& in, int dx, int dy) {
+  GraphicsState& g = in.graphics;
+  ImageObject& frame = g.effects.windowFrame;
+  if (frame.dib.width != g.displaySurface.dib.width || frame.dib.height != g.displaySurface.dib.height)
+    frame.CreateSurface(g.displaySurface.dib.width, g.displaySurface.dib.height);
+  frame.FillImage(0, 0, frame.dib.width, frame.dib.height, 0);
+  frame.BlitInto(dx, dy, frame.dib.width, frame.dib.height, g.displaySurface, 0, 0);
+  if (frame.dib.bits())
+    in.platform.Present(frame.dib.View(), Rect{0, 0, ScreenW(in) - 1, ScreenH(in) - 1});
+}
+
+void WaitFrame(Interpreter& in, uint32_t start, int frameMs) {
+  PumpOneMessage(in);
+  const uint32_t elapsed = in.platform.Now() - start;
+  if (frameMs > 0 && elapsed < static_cast<uint32_t>(frameMs))
+    in.platform.Sleep(static_cast<uint32_t>(frameMs) - elapsed);
+}
+
+void Quake(Interpreter& in, int) {
+  const int amplitude = NumberThenComma(in);
+  const int duration = EvaluateExpression(in);
+  for (int step = 0; step < duration / 100 && !in.shell.quitRequested; ++step) {
+    const uint32_t start = in.platform.Now();
+    const int dx = (NextRandom(in.script) % 7 - 3) * amplitude;
+    const int dy = (NextRandom(in.script) % 7 - 3) * amplitude;
+    ShowShifted(in, dx, dy);
+    WaitFrame(in, start, 100);
+  }
+  PresentDisplay(in, Rect{0, 0, ScreenW(in) - 1, ScreenH(in) - 1});
+}
+
+void Swing(Interpreter& in, bool horizontal) {
+  const int amplitude = NumberThenComma(in);
+  const int duration = EvaluateExpression(in);
+  if (amplitude > 0 && amplitude < 100000) {
+    const int frameMs = duration / (16 * amplitude);
+    auto show = [&](int offset) {
+      const uint32_t start = in.platform.Now();
+      ShowShifted(in, horizontal ? offset : 0, horizontal ? 0 : offset);
+      WaitFrame(in, start, frameMs);
+    };
+    for (int r = amplitude; r >= 1 && !in.shell.quitRequested; --r) {
+      const int step = 4 * r, reach = 16 * r;
+      for (int o = 0; o < reach; o += step) show(o);
+      for (int o = reach; o > 0; o -= step) show(o);
+      for (int o = 0; o > -reach; o -= step) show(o);
+      for (int o = -reach; o < 0; o += step) show(o);
+    }
+  }
+  PresentDisplay(in, Rect{0, 0, ScreenW(in) - 1, ScreenH(in) - 1});
+}
+
+void QuakeX(Interpreter& in, int) { Swing(in, true); }
+void QuakeY(Interpreter& in, int) { Swing(in, false); }
+
+}  // namespace
+
+void RegisterPictureCommands(CommandTable& table) {
+  RegisterCommand(table, "bg", Bg);
+  RegisterCommand(table, "ld", Ld);
+  RegisterCommand(table, "cl", Cl);
+  RegisterCommand(table, "tal", Tal);
+  RegisterCommand(table, "repaint", Repaint);
+  RegisterCommand(table, "humanz", Humanz);
+  RegisterCommand(table, "humanpos", Humanpos);
+  RegisterCommand(table, "bgalia", Bgalia);
+  RegisterCommand(table, "noteraseman", NoEraseMan);
+  RegisterCommand(table, "monocro", Monocro);
+  RegisterCommand(table, "nega", Nega);
+  RegisterCommand(table, "bar", Bar);
+  RegisterCommand(table, "barclear", BarClear);
+  RegisterCommand(table, "prnum", Prnum);
+  RegisterCommand(table, "prnumclear", PrnumClear);
+  RegisterCommand(table, "ofscpy", Ofscpy);
+  RegisterCommand(table, "quake", Quake);
+  RegisterCommand(table, "quakex", QuakeX);
+  RegisterCommand(table, "quakey", QuakeY);
+}
+
+}  // namespace qandor
