@@ -23,6 +23,8 @@ CommandTable BuildCommandTable() {
   RegisterArchiveCommands(table);
   RegisterPictureLoadCommands(table);
   RegisterEffectCommands(table);
+  RegisterPictureCommands(table);
+  RegisterSpriteCommands(table);
   return table;
 }
 
