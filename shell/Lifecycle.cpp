@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/PluginArchives.h"
+#include "graphics/ScreenReset.h"
 #include "persist/GlobalState.h"
 #include "script/Labels.h"
 #include "script/MainLoop.h"
@@ -156,6 +157,7 @@ void ResetToStart(Interpreter& in) {
   ImageObject& display = in.graphics.displaySurface;
   display.FillImage(0, 0, display.dib.width, display.dib.height, 0x000000);
   PresentWholeScreen(in);
+  ResetGraphics(in);
 
   ClearVariables(in, 0, kFirstGlobalVariable);
 
