@@ -1,7 +1,6 @@
 #include "graphics/ScreenReset.h"
 
 #include "graphics/Composition.h"
-#include "graphics/Effects.h"
 #include "graphics/Sprites.h"
 #include "shell/Interpreter.h"
 
@@ -21,8 +20,7 @@ void ResetGraphics(Interpreter& in) {
   g.effects.effectSpeed = 0;
   ClearDirtyRect(in);
 
-  FillBlack(g.displaySurface);
-  PresentDisplay(in, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});
+  FillBlack(g.displaySurface);  // the caller shows it
   FillBlack(g.composeSurface);
   FillBlack(g.scratchImage);
   model.menuShown = 0;
