@@ -82,7 +82,9 @@ SdlPlatform::~SdlPlatform() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The window is the last user of SDL: this also lets SDL release what its
+  // helper libraries hold.
+  SDL_Quit();
 }
 
 // ---- clock -----------------------------------------------------------------

@@ -31,8 +31,12 @@ run() {  # run NAME [launcher...]: one run on a fresh copy of the game
 }
 
 headless=1 run headless
+# In a sanitizer build the X11, D-Bus and Mesa libraries that SDL loads keep
+# a few allocations to the end; leak checking of the engine is the headless
+# run's job.
 headless='' run window xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+  env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 failed=0
 for name in headless window; do
