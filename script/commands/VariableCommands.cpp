@@ -1,7 +1,7 @@
 // Variable and string commands: assignment, arithmetic, random numbers,
 // conversions, string operations, arrays, limits and aliases. Strings are
 // bytes: lengths and positions count bytes.
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -131,12 +131,15 @@ void Mul(Interpreter& in, int) {
              [](int32_t a, int32_t b) { return Wrap(int64_t{a} * b); });
 }
 
-// The lowest integer divided by -1 does not fit; it wraps to itself (and its
-// remainder is 0) instead of trapping.
+// The lowest integer divided by -1 does not fit: reported as in expressions
+// (its remainder, 0, fits).
 void Div(Interpreter& in, int) {
   Arithmetic(in, "divの第一引数は数字変数です。", [&in](int32_t a, int32_t b) {
     if (b == 0) ReportError(in, "０除算エラー", "０で除算しました。");
-    return Wrap(int64_t{a} / b);
+    if (a == INT32_MIN && b == -1) {
+      ReportError(in, "エラー", "除算の結果が数値の範囲を超えました。");
+    }
+    return a / b;
   });
 }
 

@@ -42,7 +42,6 @@ TEST_F(VariableCommandTest, NumericResults) {
       {"mov %0,-7:div %0,2", 0, -3},                 // truncates toward zero
       {"mov %0,7:mod %0,-3", 0, 1},                  // the sign of the dividend
       {"mov %0,-7:mod %0,3", 0, -1},
-      {"mov %0,-2147483647:sub %0,1:div %0,-1", 0, INT_MIN},  // no trap on overflow
       {"mov %0,-2147483647:sub %0,1:mod %0,-1", 0, 0},
       {"mov %0,4:inc %0", 0, 5},
       {"dec %0", 0, -1},
@@ -165,6 +164,7 @@ TEST_F(VariableCommandTest, ErrorsNameTheCommand) {
       {"mod $0,1", "構文エラー", "modの第一引数は数字変数です。"},
       {"div %0,0", "０除算エラー", "０で除算しました。"},
       {"mod %0,0", "０除算エラー", "０で剰余演算しました。"},
+      {"mov %0,-2147483647-1:div %0,-1", "エラー", "除算の結果が数値の範囲を超えました。"},
       {"inc $0", "構文エラー", "incの引数は数字変数です。"},
       {"dec $0", "構文エラー", "decの引数は数字変数です。"},
       {"rnd $0,1", "構文エラー", "rndの第一引数は数字変数です。"},
