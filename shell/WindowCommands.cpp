@@ -1,5 +1,7 @@
 // Script commands of the main window: caption, minimizewindow, mousecursor,
 // movemousecursor, usewheel, useescspc.
+#include <cstdio>
+
 #include "archive/ResourceLookup.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
@@ -37,6 +39,21 @@ void MoveMouseCursor(Interpreter& in, int) {
 void UseWheel(Interpreter& in, int) { in.shell.useWheel = 1; }
 void UseEscSpc(Interpreter& in, int) { in.shell.useEscSpc = 1; }
 
+// Gives the pointer the cursor file's image, read from a work copy when only an
+// archive holds it. A file that is no readable cursor leaves the pointer as it
+// was, as a failed cursor load does on the desktop.
+void ApplyCursorImage(Interpreter& in, const std::string& name) {
+  std::string path = ResolvePath(name);
+  if (IsRegularFile(path)) {
+    in.platform.SetCursorImage(path);
+    return;
+  }
+  std::string copy = name;
+  if (!ExtractToWorkFile(in, copy)) return;
+  in.platform.SetCursorImage(copy);
+  std::remove(copy.c_str());
+}
+
 bool CursorFileExists(Interpreter& in, const std::string& name) {
   if (IsRegularFile(ResolvePath(name))) return true;
   return in.archive.archiveMode && ArchiveHoldsFile(in, name);
@@ -53,6 +70,7 @@ void MouseCursor(Interpreter& in, int) {
     ReadName(in, name);
     if (name == "off") {
       in.shell.customCursorFile.clear();
+      in.platform.ClearCursorImage();
       return;
     }
     const std::string* alias = FindStringAlias(in, name);
@@ -63,6 +81,7 @@ void MouseCursor(Interpreter& in, int) {
   }
   if (!CursorFileExists(in, file)) ReportError(in, "エラー", "カーソルファイルが見つかりません。");
   in.shell.customCursorFile = file;
+  ApplyCursorImage(in, file);
 }
 
 }  // namespace
