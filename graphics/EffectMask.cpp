@@ -1,14 +1,18 @@
 #include "graphics/EffectMask.h"
 
 #include "graphics/ImageObject.h"
-#include "platform/Paths.h"
+#include "graphics/ImageTag.h"
+#include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
 
 namespace qandor {
 
 void LoadEffectMask(Interpreter& in, const std::string& tag, ImageObject& mask) {
-  (void)in;
-  mask.LoadBmpFile(ResolvePath(tag));
+  LoadImageTagOnce(in, mask, tag);
+  if (!in.graphics.pictureLoad.jpegMode || mask.HoldsPicture()) return;
+  const std::string changed = JpegModeName(tag);
+  LoadImageTagOnce(in, mask, changed);
+  if (!mask.HoldsPicture()) ReportError(in, "ロードエラー(JPEGMODE)", changed);
 }
 
 }  // namespace qandor

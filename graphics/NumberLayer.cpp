@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "graphics/MulTable.h"
+#include "text/GlyphRasteriser.h"
 #include "shell/Interpreter.h"
 
 namespace qandor {
+
+namespace {
+constexpr const char* kNumberFace = "ＭＳ ゴシック";
+}  // namespace
 
 uint8_t ReducedCoverage(const std::vector<uint8_t>& work, int workWidth, int i, int j) {
   auto at = [&](int dx, int dy) {
@@ -39,12 +45,23 @@ void BlendCoverage(const std::vector<uint8_t>& coverage, int width, int height, 
 
 bool RenderNumberText(Interpreter& in, const char* text, int charWidth, int charHeight,
                       std::vector<uint8_t>& work) {
-  (void)in, (void)text, (void)charWidth, (void)charHeight, (void)work;
-  return false;  // drawn once the glyph rasteriser is available
+  FontSpec font;
+  font.face = kNumberFace;
+  font.height = 3 * charHeight;
+  font.width = 3 * charWidth;
+  GlyphRasteriser& rasteriser = in.text.glyphCache.rasteriser();
+  if (font.height > kMaxFontPixels || font.width > kMaxFontPixels || !rasteriser.HasFace(font))
+    return false;
+  CoverageMap canvas(9 * charWidth, 3 * charHeight);
+  rasteriser.DrawText(font, text, canvas, 0, 0);
+  work = std::move(canvas.pixels);
+  return true;
 }
 
 void DrawNumber(Interpreter& in, const NumberSlot& slot, const Rect& clip) {
-  if (slot.charWidth <= 0 || slot.charHeight <= 0) return;
+  if (slot.charWidth <= 0 || slot.charHeight <= 0 || slot.charWidth > kMaxFontPixels ||
+      slot.charHeight > kMaxFontPixels)
+    return;
   char text[16];
   std::snprintf(text, sizeof text, "%3d", slot.value);
   const int width = 3 * slot.charWidth, height = slot.charHeight;

@@ -5,6 +5,7 @@
 #include "graphics/Composition.h"
 #include "graphics/MulTable.h"
 #include "shell/Interpreter.h"
+#include "text/GlyphBlend.h"
 
 namespace qandor {
 namespace {
@@ -38,6 +39,14 @@ void DrawTextWindowLayer(Interpreter& in, ImageObject& target, const Rect& area)
   } else if (w.windowColour != 0xFFFFFF && inside.left <= inside.right && inside.top <= inside.bottom) {
     MultiplyByColour(target, inside, static_cast<uint32_t>(w.windowColour));
   }
+  GlyphLayers& layers = in.text.glyphLayers;
+  if (w.lookbackActive || layers.width != target.dib.width || layers.height != target.dib.height ||
+      inside.left > inside.right || inside.top > inside.bottom)
+    return;
+  BgrSurface surface{target.dib.bits(), target.dib.stride, target.dib.width, target.dib.height};
+  // The shadow of the last column falls one pixel beyond the window.
+  DrawGlyphLayers(layers.View(), w.shadow != 0, surface, inside.left, inside.top,
+                  std::min(inside.right + 1, std::min(area.right, target.dib.width - 1)), inside.bottom);
 }
 
 }  // namespace qandor

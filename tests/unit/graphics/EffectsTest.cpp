@@ -7,12 +7,12 @@
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
 #include "graphics/Effects.h"
-#include "tests/unit/graphics/GraphicsFixture.h"
+#include "tests/unit/graphics/PictureScriptFixture.h"
 
 namespace qandor::test {
 namespace {
 
-class EffectsTest : public GraphicsTest {
+class EffectsTest : public PictureScriptTest {
  public:
  public:
   EffectsTest() {
@@ -21,17 +21,18 @@ class EffectsTest : public GraphicsTest {
     Paint(in.graphics.composeSurface, kWidth, kHeight, [&](int, int) { return rng() & 0xFFFFFF; });
     platform.Present(in.graphics.displaySurface.dib.View(), Rect{0, 0, kWidth - 1, kHeight - 1});
     platform.presented.clear();
+    WritePicture("mask.bmp", 8, 8, [](int x, int y) { return 0x010101u * static_cast<uint32_t>(x * 30 + y); });
   }
   uint32_t Timed(int effect, int duration, const Rect* rect = nullptr) {
     const uint32_t start = platform.now;
-    RunEffect(in, effect, duration, "", rect);
+    RunEffect(in, effect, duration, "mask.bmp", rect);
     return platform.now - start;
   }
   const Rect whole{0, 0, kWidth - 1, kHeight - 1};
 
  public:
   void RunEffect_(int effect) {
-    RunEffect(in, effect, 200, "");
+    RunEffect(in, effect, 200, "mask.bmp");
     EXPECT_TRUE(SamePixels(in.graphics.displaySurface, in.graphics.composeSurface, whole)) << "effect " << effect;
     EXPECT_TRUE(WindowShows(in.graphics.composeSurface, whole)) << "effect " << effect;
     EXPECT_TRUE(in.graphics.screen.dirtyRect.Empty()) << "effect " << effect;

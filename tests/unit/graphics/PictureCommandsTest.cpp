@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/graphics/PictureScriptFixture.h"
+#include "text/GlyphRasteriser.h"
 
 namespace qandor::test {
 namespace {
@@ -159,6 +160,31 @@ TEST_F(PictureCommandsTest, QuakeShakesForWholeStepsAndEndsOnTheDisplay) {
   EXPECT_TRUE(WindowShows(in.graphics.displaySurface, Rect{0, 0, kWidth - 1, kHeight - 1}));
   Run("quakex 1,160\nquakey 2,320");
   EXPECT_TRUE(WindowShows(in.graphics.displaySurface, Rect{0, 0, kWidth - 1, kHeight - 1}));
+}
+
+TEST_F(PictureCommandsTest, AMissingEffectPluginIsReportedUnlessEffectsAreInstant) {
+  EXPECT_EQ(FatalMessage("bg black,99,100,\"nothere.dll/fast\""), "エフェクトに指定したDLLが不正です");
+  EXPECT_EQ(FatalMessage("seteffectspeed 2\nbg white,99,100,\"nothere.dll\""), "(no error)");
+  EXPECT_EQ(Shown(3, 3), FromRgb(0xFFFFFF));
+}
+
+TEST_F(PictureCommandsTest, NumbersAreDrawnInTheirColourInsideTheirBox) {
+  Run("bg black,1\nprnum 0,88,10,10,8,16,#00ff00\nprint 1");
+  int lit = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Bgr p = Shown(x, y);
+      if (p == FromRgb(0)) continue;
+      EXPECT_TRUE(x >= 10 && x < 10 + 24 && y >= 10 && y < 26) << x << "," << y;
+      EXPECT_EQ(p[0], 0);
+      EXPECT_EQ(p[2], 0);
+      ++lit;
+    }
+  if (!in.text.glyphCache.rasteriser().HasFace(FontSpec{"ＭＳ ゴシック", 48, 24}))
+    GTEST_SKIP() << "no Japanese face installed";
+  EXPECT_GT(lit, 10);
+  Run("prnumclear\nbg black,1");
+  EXPECT_EQ(Shown(20, 18), FromRgb(0));
 }
 
 }  // namespace
