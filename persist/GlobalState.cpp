@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "persist/Environment.h"
 #include "platform/Paths.h"
 #include "shell/Interpreter.h"
 
@@ -104,6 +105,7 @@ void ReadGlobalVariables(Interpreter& in) {
 }
 
 void WriteGlobalStateFiles(Interpreter& in) {
+  WriteEnvironment(in);
   const std::vector<uint8_t>& marks = in.persist.readMarks;
   if (!marks.empty())
     WriteFileAtomically(ResolvePath(kReadMarkFile),

@@ -35,7 +35,7 @@ void ReadLogs(Interpreter& in);
 
 // Variables 200..4095 from "gloval.sav", or 0 and empty without the file.
 void ReadGlobalVariables(Interpreter& in);
-// At shutdown: "kidoku.dat" when the read-mark bitmap exists, "gloval.sav"
+// At shutdown: "envdata" always, "kidoku.dat" when the read-mark bitmap exists, "gloval.sav"
 // when `globalon` was given, the logs when their flags are set. A file that cannot be written is skipped.
 void WriteGlobalStateFiles(Interpreter& in);
 

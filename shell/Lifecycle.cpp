@@ -4,6 +4,7 @@
 
 #include "archive/PluginArchives.h"
 #include "graphics/ScreenReset.h"
+#include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "script/Labels.h"
 #include "script/MainLoop.h"
@@ -113,6 +114,7 @@ void InitialiseCycle(Interpreter& in) {
   RunMainLoop(in, 1);
   ThrowIfQuitRequested(in);
   ReadLogs(in);
+  ReadEnvironment(in);
 
   in.platform.ShowWindow();
   PresentWholeScreen(in);

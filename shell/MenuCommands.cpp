@@ -93,6 +93,10 @@ void RunMenuCommand(Interpreter& in, int id) {
     case kMenuWaveOn: in.sound.soundOn = 1; break;
     case kMenuWaveOff: in.sound.soundOn = 0; break;
     case kMenuAuto: in.text.autoMode = 1; break;
+    // Playing the current track again (CD on) and stopping the device (CD
+    // off) belong here when CD audio exists.
+    case kMenuCdOn: in.sound.cdEnabled = 1; break;
+    case kMenuCdOff: in.sound.cdEnabled = 0; break;
     case kMenuKidokuOn: in.text.kidokuMode = 1; break;
     case kMenuKidokuOff: in.text.kidokuMode = 0; break;
     case kMenuReset: Reset(in); break;

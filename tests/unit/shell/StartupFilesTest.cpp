@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Paths.h"
@@ -277,7 +278,92 @@ TEST(ShutdownFiles, WritesEachFileOnlyWhenItsStateCallsForIt) {
   ReadLogs(in);
   EXPECT_EQ(in.persist.labelLog, std::vector<std::string>{"START"});
 
-  for (const char* f : {"kidoku.dat", "gloval.sav", "Qnllog.dat"}) ::unlink(f);
+  for (const char* f : {"kidoku.dat", "gloval.sav", "Qnllog.dat", "envdata"}) ::unlink(f);
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  ::rmdir(folder);
+}
+
+}  // namespace
+}  // namespace qandor
+
+namespace qandor {
+namespace {
+
+TEST(EnvironmentFile, RoundTripAndAnOlderShorterFile) {
+  EnvironmentRecord r;
+  r.fullScreen = 1;
+  r.waveOn = 0;
+  r.textSpeedChoice = 2;
+  r.clickPage = 1;
+  r.fontName = "face";
+  r.cdOn = 0;
+  r.cdDrive = "E:\\";
+  r.voiceAttenuation = 10;
+  r.effectAttenuation = 20;
+  r.bgmAttenuation = 30;
+  r.kidokuMode = 1;
+  std::string bytes = EncodeEnvironment(r);
+  EXPECT_EQ(bytes.size(), 4u * 9 + 5 + 4);
+  EnvironmentRecord back = DecodeEnvironment(bytes);
+  EXPECT_EQ(EncodeEnvironment(back), bytes);
+  EXPECT_EQ(back.cdDrive, "E:\\");
+  // A file of an older version ends after the CD drive: the rest reads as 0.
+  EnvironmentRecord old = DecodeEnvironment(bytes.substr(0, 4 * 5 + 5 + 4));
+  EXPECT_EQ(old.cdDrive, "E:\\");
+  EXPECT_EQ(old.voiceAttenuation, 0);
+  EXPECT_EQ(old.kidokuMode, 0);
+  EnvironmentRecord empty = DecodeEnvironment("");
+  EXPECT_EQ(empty.fullScreen, 0);
+  EXPECT_EQ(empty.fontName, "");
+}
+
+TEST(EnvironmentFile, ReadingAppliesTheSettingsAsMenuCommands) {
+  char folder[] = "/tmp/qandor-env-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(folder));
+  std::string cwd(4096, '\0');
+  ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
+  ASSERT_EQ(::chdir(folder), 0);
+  HeadlessPlatform platform;
+  Interpreter in(platform);
+
+  ReadEnvironment(in);  // no file: the defaults stay
+  EXPECT_EQ(in.text.kidokuMode, 1);
+  EXPECT_EQ(in.text.menuTextSpeedChoice, 1);
+
+  EnvironmentRecord r;
+  r.fullScreen = 1;
+  r.waveOn = 0;
+  r.textSpeedChoice = 0;
+  r.clickPage = 1;
+  r.cdOn = 0;
+  r.voiceAttenuation = 250;  // damaged: kept within 0..100
+  r.bgmAttenuation = 40;
+  r.kidokuMode = 0;
+  ASSERT_TRUE(WriteFileAtomically("envdata", EncodeEnvironment(r)));
+  ReadEnvironment(in);
+  EXPECT_EQ(in.shell.fullScreen, 1);
+  EXPECT_TRUE(platform.FullScreen());
+  EXPECT_EQ(in.sound.soundOn, 0);
+  EXPECT_EQ(in.text.menuTextSpeedChoice, 0);
+  EXPECT_EQ(in.text.pageAtATime, 1);
+  EXPECT_EQ(in.sound.cdEnabled, 0);
+  EXPECT_EQ(in.sound.voiceAttenuation, 100);
+  EXPECT_EQ(in.sound.bgmAttenuation, 40);
+  EXPECT_EQ(in.text.kidokuMode, 0);
+  Message m;
+  EXPECT_FALSE(platform.PeekMessage(m, false));  // every command was handled
+
+  // Shutdown writes the settings back as they are now.
+  in.text.menuTextSpeedChoice = 2;
+  WriteEnvironment(in);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile("envdata", bytes));
+  EnvironmentRecord written = DecodeEnvironment(bytes);
+  EXPECT_EQ(written.textSpeedChoice, 2);
+  EXPECT_EQ(written.fontName, "ＭＳ ゴシック");
+  EXPECT_EQ(written.bgmAttenuation, 40);
+
+  ::unlink("envdata");
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
   ::rmdir(folder);
 }
