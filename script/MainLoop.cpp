@@ -176,7 +176,7 @@ void RunMainLoop(Interpreter& in, int definePass) {
     }
     in.platform.Sleep(0);
     PollTraps(in);
-    if (!definePass && in.text.cursorX == 0 && in.text.cursorY == 0 && in.persist.saveOn) {
+    if (!definePass && in.text.window.column == 0 && in.text.window.row == 0 && in.persist.saveOn) {
       TakeSavePoint(in);
     }
     MarkRead(in);

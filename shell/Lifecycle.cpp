@@ -16,6 +16,7 @@
 #include "shell/StartupSettings.h"
 #include "shell/WorkFolder.h"
 #include "sound/Sound.h"
+#include "text/TextWindow.h"
 
 namespace qandor {
 namespace {
@@ -51,6 +52,13 @@ void ResetCycleDefaults(Interpreter& in) {
   text.autoMode = 0;
   text.autoClickOn = 0;
   text.configuredFontFace = "ＭＳ ゴシック";
+  // The define block's text settings.
+  text.window = TextWindow{};
+  text.click.autoModeAllowed = 0;
+  text.click.autoModeTime = 1000;
+  text.click.autoClickTime = 0;
+  text.click.clickVoice = {};
+  text.menuHasTextSpeed = 0;
   if (text.defaultFontFace.empty()) text.defaultFontFace = text.configuredFontFace;
 
   PersistState& persist = in.persist;
@@ -143,18 +151,12 @@ void ResetToStart(Interpreter& in) {
 
   in.persist.saveOn = 1;
   in.shell.restartRequested = 0;
-  in.text.skipMode = 0;
-  in.text.autoClickOn = 0;
-  in.text.autoMode = 0;
 
   TrapState& traps = in.script.traps;
   traps.label.clear();
   traps.timerLabel.clear();
   traps.timerTrapActive = 0;
-  in.text.fontFace = in.text.defaultFontFace;
-
-  in.text.cursorX = 0;
-  in.text.cursorY = 0;
+  ResetText(in);
 
   ImageObject& display = in.graphics.displaySurface;
   display.FillImage(0, 0, display.dib.width, display.dib.height, 0x000000);

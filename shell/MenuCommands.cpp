@@ -6,6 +6,7 @@
 #include "platform/Encoding.h"
 #include "shell/Interpreter.h"
 #include "shell/WindowProc.h"
+#include "text/ClickWait.h"
 
 namespace qandor {
 namespace {
@@ -82,7 +83,7 @@ void RunMenuCommand(Interpreter& in, int id) {
       in.shell.checkedFontItem = kMenuDefaultFont;
       break;
     case kMenuVersion: Version(in); break;
-    case kMenuSkip: in.text.skipMode = 1; break;
+    case kMenuSkip: StartSkipFromMenu(in); break;
     case kMenuClickPage:
       if (!in.text.autoClickOn) in.text.pageAtATime = 1;
       break;

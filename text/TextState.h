@@ -1,27 +1,107 @@
 // State of the text presentation: the text window, click waits, auto and skip
-// modes. The text-window work extends this struct.
+// modes. The window's rectangle, look, `textmode`, `erasetextwindow`, shadow
+// and shown/drawn marks live in the composition's TextWindowLayer
+// (graphics/ScreenModel.h), which the text code keeps up to date.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "graphics/ImageObject.h"
 #include "text/GlyphBuffers.h"
 #include "text/GlyphCache.h"
 
 namespace qandor {
 
+// One entry of the text link table (`<n` ... `>`).
+struct TextLink {
+  int linkNumber = 0;
+  int linkLeft = 0;
+  int linkTop = 0;
+  int linkRight = 0;
+};
+// Links of one page beyond this are dropped.
+inline constexpr size_t kMaxTextLinks = 256;
+
+// The one text window: its grid, font, speed and the text position.
+struct TextWindow {
+  int textX = 8, textY = 16;
+  int columns = 23, rows = 16;
+  int fontWidth = 26, fontHeight = 26;
+  int pitchX = 26, pitchY = 28;
+  int textSpeed = 20;  // ms per character; -1 = the menu's speed choice
+  int bold = 1;
+  std::string windowImageFile;
+  int column = 0, row = 0;
+  int vertical = 0;
+  int verticalPending = 0;
+  int rubyOn = 0;
+  Rgb textColour{255, 255, 255};
+  Rgb linkColour{255, 255, 64};
+  std::array<int32_t, 256> colourTable{};
+  std::array<int, 3> menuTextSpeeds{40, 10, 0};
+  int textSpeedMin = 0, textSpeedMax = 100;
+  std::string clickStr;  // double-byte characters followed by a click wait
+  int clickStrLines = 0;
+  std::string textgosubLabel;
+  int lineEndsAfterWait = 0;
+  int lineCellCount = 0;
+  TextLink pendingLink;  // the link being read, stored at its '>'
+  std::vector<TextLink> links;
+};
+
+// A click cursor: index 0 is shown at '@', index 1 at '\'.
+struct ClickCursor {
+  ImageObject cursorImage;
+  std::string cursorFile;
+  int cursorOffsetX = 0, cursorOffsetY = 0;
+  int cursorRelative = 1;
+};
+
+struct ClickState {
+  std::array<ClickCursor, 2> cursors;
+  int cursorKind = 0;  // 0 none, 1 the '@' cursor, 2 the '\' cursor
+  int cursorX = 0, cursorY = 0;
+  ImageObject backingStore;  // what lies under the cursor while it is shown
+  int autoModeAllowed = 0;
+  int autoModeTime = 1000;
+  int autoClickTime = 0;
+  std::array<std::string, 2> clickVoice;
+  int lastWaitKind = 0;  // 0 '@', 1 '\' (read by `return` after a right-click subroutine)
+};
+
+// The page being read, for `gettext` and the page history.
+struct LookbackPage {
+  int recording = 1;
+  std::string pageBuffer;  // Shift-JIS, line feeds between lines
+  int pageStored = 1;      // the page buffer is already in the history
+  std::vector<std::string> history;
+};
+inline constexpr size_t kPageBufferSize = 5000;
+inline constexpr size_t kHistoryPages = 100;
+
 struct TextState {
-  int cursorX = 0;  // text-cursor cell position in the window
-  int cursorY = 0;
+  TextWindow window;
+  ClickState click;
+  LookbackPage lookback;
+
   int skipMode = 0;
   int autoMode = 0;
   int autoClickOn = 0;
   int kidokuMode = 1;
   int pageAtATime = 0;
   int menuTextSpeedChoice = 1;
-  std::string defaultFontFace;
-  std::string configuredFontFace;
-  std::string fontFace;
+  int menuHasTextSpeed = 0;  // the customised menu holds a text-speed item
+  std::string defaultFontFace = "ＭＳ ゴシック";
+  std::string configuredFontFace = "ＭＳ ゴシック";
+  std::string fontFace = "ＭＳ ゴシック";
+
+  // Request flags that cut a wait short (set by the system menu).
+  int loadDone = 0;
+  int waitInterrupted = 0;
 
   // Rasterised character cells by face, size and code, with the FreeType
   // faces behind them; also used for numbers and string images.

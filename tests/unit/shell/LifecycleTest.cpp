@@ -25,7 +25,7 @@ TEST(ResetToStartTest, ReturnsToTheTitleStateKeepingGlobals) {
   in.vars.strings[5] = "local";
   in.vars.strings[4095] = "global";
   in.text.skipMode = in.text.autoMode = in.text.autoClickOn = 1;
-  in.text.cursorX = in.text.cursorY = 4;
+  in.text.window.column = in.text.window.row = 4;
   in.text.defaultFontFace = "face";
   in.persist.saveOn = 0;
   in.shell.restartRequested = 1;
@@ -45,7 +45,7 @@ TEST(ResetToStartTest, ReturnsToTheTitleStateKeepingGlobals) {
   EXPECT_EQ(in.vars.strings[5], "");
   EXPECT_EQ(in.vars.strings[4095], "global");
   EXPECT_EQ(in.text.skipMode + in.text.autoMode + in.text.autoClickOn, 0);
-  EXPECT_EQ(in.text.cursorX + in.text.cursorY, 0);
+  EXPECT_EQ(in.text.window.column + in.text.window.row, 0);
   EXPECT_EQ(in.text.fontFace, "face");
   EXPECT_EQ(in.persist.saveOn, 1);
   EXPECT_EQ(in.shell.restartRequested, 0);

@@ -1,0 +1,209 @@
+#include "text/ClickWait.h"
+
+#include <algorithm>
+#include <string>
+
+#include "archive/ResourceLookup.h"
+#include "graphics/Animation.h"
+#include "graphics/Composition.h"
+#include "graphics/Effects.h"
+#include "graphics/ImageTag.h"
+#include "persist/GlobalState.h"
+#include "platform/Paths.h"
+#include "shell/Interpreter.h"
+#include "shell/Lifecycle.h"
+#include "shell/WindowProc.h"
+
+namespace qandor {
+namespace {
+
+constexpr uint32_t kGlobalFilesAfterMs = 1000;
+
+bool Reached(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
+
+bool ResourcePresent(Interpreter& in, const std::string& name) {
+  return IsRegularFile(ResolvePath(name)) || ArchiveHoldsFile(in, name);
+}
+
+// The cursor on screen and the picture under it.
+class ShownCursor {
+ public:
+  explicit ShownCursor(Interpreter& in) : in_(in) {}
+
+  void Begin(uint32_t now) {
+    ClickState& click = in_.text.click;
+    if (click.cursorKind == 0) return;
+    ImageObject& image = Image();
+    if (!image.HoldsPicture()) return;
+    width_ = image.CellWidth() + 1;
+    height_ = image.dib.height + 1;
+    if (!click.backingStore.CreateSurface(width_, height_)) return;
+    click.backingStore.BlitInto(0, 0, width_, height_, in_.graphics.displaySurface, click.cursorX,
+                                click.cursorY);
+    image.cell = 0;
+    image.cellStep = 1;
+    image.frameTime = now;
+    saved_ = true;
+  }
+
+  // Shows the next cell when its time has come.
+  void Animate(uint32_t now) {
+    if (!saved_) return;
+    ImageObject& image = Image();
+    if (image.cellCount <= 1) return;
+    const size_t cell = static_cast<size_t>(image.cell);
+    const int32_t delay = image.cellDelay == -1
+                              ? (cell < image.cellDelays.size() ? image.cellDelays[cell] : 0)
+                              : image.cellDelay;
+    if (static_cast<int32_t>(now - image.frameTime) <= delay) return;
+    image.cell += image.cellStep;
+    if (image.cell < 0 || image.cell >= image.cellCount) {
+      if (image.loopMode == kLoopWrap) {
+        image.cell = 0;
+      } else if (image.loopMode == kLoopBounce) {
+        image.cellStep = -image.cellStep;
+        image.cell += 2 * image.cellStep;
+      } else {
+        // Stop (and a picture without its own animation) stay on the last cell.
+        image.cell = image.cellCount - 1;
+        image.frameTime = now;
+        return;
+      }
+      image.cell = std::clamp(image.cell, 0, image.cellCount - 1);
+    }
+    Restore();
+    BlendImage(image, in_.graphics.displaySurface, in_.text.click.cursorX, in_.text.click.cursorY);
+    Present();
+    image.frameTime = now;
+  }
+
+  // Puts back what lay under the cursor.
+  void End() {
+    if (saved_) {
+      Restore();
+      Present();
+      saved_ = false;
+    }
+    in_.text.click.cursorKind = 0;
+  }
+
+ private:
+  ImageObject& Image() { return in_.text.click.cursors[in_.text.click.cursorKind - 1].cursorImage; }
+  void Restore() {
+    const ClickState& click = in_.text.click;
+    in_.graphics.displaySurface.BlitInto(click.cursorX, click.cursorY, width_, height_,
+                                         click.backingStore, 0, 0);
+  }
+  void Present() {
+    const ClickState& click = in_.text.click;
+    PresentDisplay(in_, Rect{click.cursorX, click.cursorY, click.cursorX + width_ - 1,
+                             click.cursorY + height_ - 1});
+  }
+
+  Interpreter& in_;
+  bool saved_ = false;
+  int width_ = 0, height_ = 0;
+};
+
+bool AutoModeEnds(Interpreter& in, uint32_t start, uint32_t now) {
+  // Voices are not played yet, so a voice is always finished.
+  const int time = in.text.click.autoModeTime;
+  const int64_t delay = time >= 0 ? time : -int64_t{time} * in.text.window.lineCellCount;
+  return Reached(now, start + static_cast<uint32_t>(delay));
+}
+
+}  // namespace
+
+bool IsSkipKeyHeld(Interpreter& in) {
+  if (!in.platform.IsForeground()) return false;
+  if (!in.platform.IsKeyDown(VK_CONTROL)) return false;
+  return !in.script.ctrlAlt || in.platform.IsKeyDown(VK_MENU);
+}
+
+void WaitForClick(Interpreter& in) {
+  ShellState& shell = in.shell;
+  TextState& text = in.text;
+  text.waitInterrupted = 0;
+  PumpOneMessage(in);
+  in.platform.RemoveMessages(WM_LBUTTONUP);
+  in.platform.RemoveMessages(WM_CHAR);
+  shell.leftClicked = 0;
+  shell.rightClicked = 0;
+
+  const uint32_t start = in.platform.Now();
+  ShownCursor cursor(in);
+  cursor.Begin(start);
+  bool firstSecond = true;
+  for (;;) {
+    if (shell.resetRequested || shell.quitRequested) return;
+    const uint32_t now = in.platform.Now();
+    if (firstSecond && static_cast<uint32_t>(now - start) > kGlobalFilesAfterMs) {
+      WriteGlobalStateFiles(in);
+      firstSecond = false;
+    }
+    if (text.autoMode && AutoModeEnds(in, start, now)) break;
+    if (text.autoClickOn && Reached(now, start + static_cast<uint32_t>(text.click.autoClickTime))) break;
+    PumpOneMessage(in);
+    if (!text.autoClickOn) {
+      if (shell.leftClicked) {
+        shell.leftClicked = 0;
+        break;
+      }
+      if (IsSkipKeyHeld(in)) {
+        shell.leftClicked = 0;
+        break;
+      }
+      if (text.skipMode) break;
+      const bool esc = in.platform.IsForeground() && in.platform.IsKeyDown(VK_ESCAPE);
+      if (shell.rightClicked || esc) {
+        // Sleeping a millisecond lets the clock reach the key's release.
+        while (in.platform.IsKeyDown(VK_ESCAPE)) in.platform.Sleep(1);
+        shell.rightClicked = 0;
+        // The right-click system menu opens here once it exists.
+        if (shell.restartRequested || text.loadDone) return;
+      }
+    }
+    AnimationTick(in);
+    cursor.Animate(in.platform.Now());
+  }
+  // Click voices are played here once effect channels exist.
+  cursor.End();
+}
+
+void WaitForClickAlone(Interpreter& in) {
+  in.text.click.cursorKind = 0;
+  WaitForClick(in);
+  if (in.shell.restartRequested) ResetToStart(in);
+  in.text.loadDone = 0;
+}
+
+void LoadDefaultCursors(Interpreter& in) {
+  static const char* const kTags[2] = {":l/3,160,2;cursor0.bmp", ":l/3,160,2;cursor1.bmp"};
+  static const char* const kFiles[2] = {"cursor0.bmp", "cursor1.bmp"};
+  for (int i = 0; i < 2; ++i) {
+    ClickCursor& cursor = in.text.click.cursors[i];
+    cursor.cursorImage.ResetImage();
+    const std::string file = kFiles[i];
+    const bool present = ResourcePresent(in, file) ||
+                         (in.graphics.pictureLoad.jpegMode && ResourcePresent(in, JpegModeName(file)));
+    // A game without cursor pictures simply shows no cursor.
+    if (present) LoadImageTag(in, cursor.cursorImage, kTags[i]);
+    cursor.cursorRelative = 1;
+    cursor.cursorOffsetX = 0;
+    cursor.cursorOffsetY = 0;
+    cursor.cursorFile.clear();
+  }
+}
+
+void StartSkipFromMenu(Interpreter& in) {
+  const std::vector<uint8_t>& marks = in.persist.readMarks;
+  if (!in.text.kidokuMode || marks.empty()) {
+    in.text.skipMode = 1;
+    return;
+  }
+  const uint32_t p = static_cast<uint32_t>(in.script.position);
+  const size_t byte = p / 8;
+  if (byte < marks.size() && (marks[byte] & (1u << (p % 8)))) in.text.skipMode = 1;
+}
+
+}  // namespace qandor

@@ -1,0 +1,92 @@
+#include "text/InputDialog.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "platform/Encoding.h"
+#include "script/ErrorReport.h"
+#include "shell/Interpreter.h"
+#include "shell/WindowProc.h"
+
+namespace qandor {
+namespace {
+
+// The dialog's field holds at most 255 bytes.
+constexpr size_t kFieldBytes = 255;
+// A dialog answered this often without an acceptable answer (a replay that
+// has run out of text, a backend that always cancels) ends the run instead
+// of asking for ever.
+constexpr int kMaxUnansweredDialogs = 100;
+
+std::string CutToField(std::string sjis) {
+  if (sjis.size() <= kFieldBytes) return sjis;
+  size_t end = 0;
+  while (end < kFieldBytes) {
+    const size_t step = IsSjisLeadByte(sjis[end]) ? 2 : 1;
+    if (end + step > kFieldBytes) break;
+    end += step;
+  }
+  sjis.resize(end);
+  return sjis;
+}
+
+}  // namespace
+
+std::string InputRefusal(std::string_view answer, int maxLength, bool fullWidth) {
+  if (maxLength == kNumberInput) {
+    for (size_t i = 0; i < answer.size(); ++i) {
+      const char c = answer[i];
+      if ((c < '0' || c > '9') && !(i == 0 && c == '-')) return "数値を入力してください。";
+    }
+    return "";
+  }
+  if (answer.empty()) return "文字列を入力してください。";
+  if (answer.size() > static_cast<uint32_t>(maxLength)) return "文字列が長すぎます。";
+  if (fullWidth) {
+    for (size_t i = 0; i < answer.size(); i += 2) {
+      if (!IsSjisLeadByte(answer[i])) return "全て全角文字で入力してください。";
+    }
+  }
+  return "";
+}
+
+std::string AskPlayer(Interpreter& in, const InputQuestion& question) {
+  const bool numbers = question.maxLength == kNumberInput;
+  const char* title = numbers ? "数値入力" : "文字列入力";
+  InputDialogRequest request;
+  request.titleUtf8 = SjisToUtf8(title);
+  request.promptUtf8 = SjisToUtf8(question.prompt);
+  request.defaultTextUtf8 = SjisToUtf8(question.defaultText);
+  request.maxLength = numbers ? 0 : std::max(question.maxLength, 0);
+  request.numbersOnly = numbers;
+  for (int attempt = 0; attempt < kMaxUnansweredDialogs; ++attempt) {
+    std::optional<std::string> typed = in.platform.AskInput(request);
+    if (!typed) {
+      if (!question.defaultText.empty()) return question.defaultText;
+      continue;
+    }
+    std::string answer = CutToField(Utf8ToSjis(*typed));
+    const std::string refusal = InputRefusal(answer, question.maxLength, question.fullWidth);
+    if (refusal.empty()) return answer;
+    ShowMessageBoxPaused(in, refusal, title, MessageBoxKind::Ok, MessageBoxIcon::Error);
+    request.defaultTextUtf8 = SjisToUtf8(answer);
+  }
+  ReportError(in, "エラー", Format("%sに答えが得られませんでした。", title));
+}
+
+int32_t NumberOfAnswer(std::string_view answer) {
+  int64_t value = 0;
+  size_t i = 0;
+  const bool negative = !answer.empty() && answer[0] == '-';
+  if (negative) ++i;
+  for (; i < answer.size() && answer[i] >= '0' && answer[i] <= '9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (answer[i] - '0'), int64_t{1} << 32);
+  }
+  if (negative) value = -value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace qandor
