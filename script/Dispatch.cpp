@@ -25,6 +25,8 @@ CommandTable BuildCommandTable() {
   RegisterEffectCommands(table);
   RegisterPictureCommands(table);
   RegisterSpriteCommands(table);
+  RegisterTextCommands(table);
+  RegisterClickCommands(table);
   return table;
 }
 
