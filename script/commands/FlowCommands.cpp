@@ -1,6 +1,9 @@
 // Control-flow and timing commands: conditions, counted loops, traps, waits,
 // the stopwatch, and the commands that end the define block, restart the
 // program and end it.
+#include <algorithm>
+#include <cstdint>
+
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
@@ -111,13 +114,15 @@ void Next(Interpreter& in, int) {
     ReportError(in, "スタックエラー", "next文とfor文が正しく対応していません。");
   }
   const int32_t* frame = &script.callStack[script.callDepth - kLoopFrameSize];
-  const int32_t variable = frame[0], end = frame[1], step = frame[2], body = -frame[3];
+  const int32_t variable = frame[0], end = frame[1], step = frame[2];
+  // Negated in 64 bits: a frame restored from a damaged save may hold any value.
+  const int64_t body = std::min<int64_t>(-int64_t{frame[3]}, INT32_MAX);
   SetNumericVariableLimited(in, variable, WrappingAdd(NumericVariable(in, variable), step));
   const int32_t value = NumericVariable(in, variable);
   if ((value > end && step > 0) || (value < end && step < 0)) {
     script.callDepth -= kLoopFrameSize;
   } else {
-    script.position = body;
+    script.position = static_cast<int32_t>(body);
   }
 }
 

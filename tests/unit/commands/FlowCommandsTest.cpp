@@ -147,6 +147,17 @@ TEST_F(FlowTest, LoopErrors) {
               "break文とfor文が正しく対応していません。");
 }
 
+TEST_F(FlowTest, DamagedLoopFrameEndsInAnError) {
+  // As a damaged save could restore it: the body position is the lowest integer.
+  in.script.callStack[0] = 0;
+  in.script.callStack[1] = 10;
+  in.script.callStack[2] = 1;
+  in.script.callStack[3] = INT32_MIN;
+  in.script.callDepth = 4;
+  FatalError error = RunError("next");
+  EXPECT_EQ(error.message, "ファイルの終端に達しました。");
+}
+
 // ---- traps ----------------------------------------------------------------------
 
 // A busy loop of statements (each yield takes 1 ms of virtual time) after the
