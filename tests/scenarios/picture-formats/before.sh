@@ -1,0 +1,1 @@
+python3 "$SCENARIO/../../../tools/make_picture_fixtures.py" .
