@@ -3,3 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/make_sjis.sh tools/demo/0.txt.utf8 examples/demo/0.txt
+# The demo's pictures (small run-length BMP files) come from qnpicture.
+if [ -x build/qnpicture ]; then
+  build/qnpicture demo examples/demo
+else
+  echo "make_demo.sh: build qnpicture first (cmake --build build) to make the pictures" >&2
+fi
