@@ -32,9 +32,11 @@ constexpr int kDefaultFontItem = 40004;
 void ResetCycleDefaults(Interpreter& in) {
   int debugWindowOpen = in.script.debugWindowOpen;
   int debugStepChecked = in.script.debugStepChecked;
+  uint32_t stopwatchBase = in.script.stopwatchBase;  // `resettimer` outlives `definereset`
   in.script = ScriptState{};
   in.script.debugWindowOpen = debugWindowOpen;
   in.script.debugStepChecked = debugStepChecked;
+  in.script.stopwatchBase = stopwatchBase;
 
   // Arrays, aliases, limits, `globalon` and the variables themselves.
   in.vars = VariableState{};
