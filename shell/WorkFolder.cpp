@@ -45,7 +45,8 @@ void RemoveContents(int dirFd, int depth) {
 
 std::string MakeWorkFolder(std::string& error) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string base = (tmp && tmp[0] != '\0') ? tmp : "/tmp";
+  // Only an absolute folder: a relative one would land in the game folder.
+  std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string pattern = base + "/" + kPrefix + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
