@@ -12,12 +12,13 @@ namespace {
 
 // The text window's font.
 StringImageFont TextWindowFont(Interpreter& in) {
+  const TextWindow& window = in.text.window;
   StringImageFont font;
   font.face = in.text.fontFace;
-  font.charWidth = 26;
-  font.charHeight = 26;
-  font.pitch = 26;
-  font.bold = false;
+  font.charWidth = window.fontWidth;
+  font.charHeight = window.fontHeight;
+  font.pitch = window.pitchX;
+  font.bold = window.bold != 0;
   font.shadow = in.graphics.screen.textWindow.shadow != 0;
   return font;
 }

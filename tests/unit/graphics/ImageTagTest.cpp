@@ -312,6 +312,19 @@ TEST_F(ImageLoadTest, StringImagesGetTheirCellsAndMode) {
   EXPECT_EQ(image.cellDelay, 0xffffff);
 }
 
+TEST_F(ImageLoadTest, StringImagesTakeTheSpriteFontOrTheTextWindowFont) {
+  in.text.window.pitchX = 30;
+  in.text.window.fontHeight = 20;
+  LoadImageTag(in, image, ":s#ffffffabcd");
+  EXPECT_EQ(image.dib.width, 2 * 60);  // 4 bytes of pitch 30 / 2
+  EXPECT_EQ(image.dib.height, 20);
+  SpriteFont& font = in.graphics.screen.spriteFont;
+  font.charWidth = 16, font.charHeight = 18, font.pitchX = 18;
+  LoadImageTag(in, image, ":s#ffffff#000000abcd");
+  EXPECT_EQ(image.dib.width, 2 * 2 * 36);
+  EXPECT_EQ(image.dib.height, 18);
+}
+
 TEST_F(ImageLoadTest, StringImagesDrawTheTextInEachColourBesideItsMask) {
   in.graphics.screen.textWindow.shadow = 0;
   LoadImageTag(in, image, ":s/24,24,0;#ff0000#0000ffAB");
