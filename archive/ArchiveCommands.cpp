@@ -1,5 +1,6 @@
 // The define-block commands that switch archive use on and say where the
 // archives lie: qna, qn2, qnadir, addqnadir, and arc for plug-in archives.
+#include "archive/ArchiveDirectory.h"
 #include "archive/PluginArchives.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
@@ -19,7 +20,7 @@ void Qn2(Interpreter& in, int) {
 void QnaDir(Interpreter& in, int) {
   std::string folder;
   ReadStringArgument(in, folder);
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  DropTrailingSeparator(folder);
   in.archive.archiveFolder = folder;
 }
 

@@ -115,6 +115,11 @@ std::string_view BaseName(std::string_view sjisName) {
   return sjisName.substr(start);
 }
 
+void DropTrailingSeparator(std::string& sjisFolder) {
+  if (sjisFolder.empty() || sjisFolder.back() != '\\') return;
+  if (BaseName(sjisFolder).empty()) sjisFolder.pop_back();
+}
+
 bool SplitConfinedName(std::string_view sjisName, std::vector<std::string>& components) {
   components.clear();
   if (sjisName.empty()) return false;

@@ -50,6 +50,10 @@ std::string EntryKey(std::string_view storedName);
 // of a two-byte Shift-JIS character.
 std::string_view BaseName(std::string_view sjisName);
 
+// Removes one trailing '\' that is a separator (not the trail byte of a
+// two-byte Shift-JIS character such as "表").
+void DropTrailingSeparator(std::string& sjisFolder);
+
 // Splits an archive name at its '\' separators (Shift-JIS aware). Returns
 // false when the name could leave the folder it is extracted into: an empty
 // name, an absolute path, a drive letter, or a component "." or "..".

@@ -163,7 +163,7 @@ int64_t FindArchiveEntry(Interpreter& in, std::string_view sjisName, ArchiveEntr
     std::string folder = which == 0 ? a.archiveFolder : a.secondArchiveFolder;
     if (which == 1) {
       if (folder.empty()) break;
-      if (folder.back() == '\\') folder.pop_back();
+      DropTrailingSeparator(folder);
     }
     if (folder.size() > kMaxArchiveName) continue;
     const CachedArchiveFolder& files = ArchiveFolder(a, which, folder);

@@ -14,6 +14,13 @@ TEST_F(ArchiveCommandsTest, SettingsOfTheDefineBlock) {
   EXPECT_EQ(in.archive.secondArchiveFolder, "more\\");
 }
 
+TEST_F(ArchiveCommandsTest, QnadirKeepsAFolderNameEndingInAShiftJisTrailByte) {
+  // "表" is 0x95 0x5C: its second byte is no separator.
+  Load("*start\nqnadir \"\x95\x5C\"\n");
+  RunFromStart();
+  EXPECT_EQ(in.archive.archiveFolder, "\x95\x5C");
+}
+
 TEST_F(ArchiveCommandsTest, Qn2SwitchesOnThePrefixByte) {
   Load("*start\nqn2\n");
   RunFromStart();
