@@ -253,9 +253,12 @@ bool ListArchive(const std::string& archivePath, bool qn2, DirectoryListing& lis
   }
   bool ok = !(qn2 && std::fgetc(f) == EOF);
   if (ok) listing = ReadDirectory(f, ArchiveFormat::Qna);
+  off_t directoryEnd = ftello(f);
+  bool fits = fseeko(f, 0, SEEK_END) == 0 && listing.dataStart + (qn2 ? 1 : 0) <= ftello(f) &&
+              listing.dataStart + (qn2 ? 1 : 0) >= directoryEnd;
   std::fclose(f);
-  if (!ok || listing.truncated) {
-    error = archivePath + ": the directory ends early (wrong --qn2 setting, or a damaged archive)";
+  if (!ok || listing.truncated || !fits) {
+    error = archivePath + ": not a readable directory (wrong --qn2 setting, or a damaged archive)";
     return false;
   }
   return true;
