@@ -172,14 +172,107 @@ class BitWriter {
   std::vector<uint8_t> out_;
 };
 
+// Decoding into memory without a separate window: the window is the last
+// 256 bytes of output, which lie just before the write position. A match at
+// window position p starts d = (writePos - p) mod 256 bytes back (0 meaning
+// 256), where writePos = (239 + bytes produced) mod 256, and copying forward
+// from there gives the ring buffer's overlapping-copy semantics exactly.
+struct BitState {
+  uint64_t acc = 0;
+  int bits = 0;
+};
+
+enum class RunEnd { Finished, Paused };
+
+// Decodes tokens into [out, end); `base` is where output byte 0 lies and
+// the 256 bytes before `out` are valid history. Pauses at a token boundary
+// once `out` reaches `pauseAt` (if not null).
+RunEnd DecodeWithHistory(MemorySource& src, BitState& state, const uint8_t* base, uint8_t*& out,
+                         uint8_t* end, const uint8_t* pauseAt) {
+  uint64_t acc = state.acc;
+  int bits = state.bits;
+  RunEnd result = RunEnd::Finished;
+  for (;;) {
+    if (pauseAt && out >= pauseAt) {
+      result = RunEnd::Paused;
+      break;
+    }
+    if (bits < 13) {
+      if (src.end - src.p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, src.p, 8);
+        acc |= __builtin_bswap64(v) >> bits;
+        int taken = (63 - bits) >> 3;
+        src.p += taken;
+        bits += taken * 8;
+      } else {
+        while (bits <= 56 && src.p != src.end) {
+          acc |= static_cast<uint64_t>(*src.p++) << (56 - bits);
+          bits += 8;
+        }
+      }
+    }
+    if (bits == 0) break;
+    if (acc >> 63) {
+      if (bits < 9 || out == end) break;
+      *out++ = static_cast<uint8_t>(acc >> 55);
+      acc <<= 9;
+      bits -= 9;
+      continue;
+    }
+    if (bits < 13) break;
+    unsigned from = static_cast<unsigned>(acc >> 55) & 255;
+    int count = static_cast<int>((acc >> 51) & 15) + kMinMatch;
+    acc <<= 13;
+    bits -= 13;
+    size_t produced = static_cast<size_t>(out - base);
+    unsigned distance = (kFirstWritePos + produced - from) & 255;
+    if (distance == 0) distance = kWindowSize;
+    const uint8_t* source = out - distance;
+    if (end - out >= 24) {
+      if (distance >= 8) {
+        // Each 8-byte piece reads only bytes written before it.
+        std::memcpy(out, source, 8);
+        std::memcpy(out + 8, source + 8, 8);
+        std::memcpy(out + 16, source + 16, 8);
+      } else {
+        for (int k = 0; k < count; ++k) out[k] = source[k];
+      }
+      out += count;
+      continue;
+    }
+    int room = static_cast<int>(std::min<ptrdiff_t>(count, end - out));
+    for (int k = 0; k < room; ++k) out[k] = source[k];
+    out += room;
+    if (room < count) break;  // the output is full
+  }
+  state.acc = acc;
+  state.bits = bits;
+  return result;
+}
+
 }  // namespace
 
 size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit,
                           uint8_t* out, size_t outCapacity) {
   MemorySource src{input, input + std::min<size_t>(inputSize, inputLimit)};
-  MemorySink sink{out, out, out + outCapacity};
-  DecodeRun(src, sink);
-  return sink.Written();
+  BitState state;
+  // The first 256 bytes go to a scratch buffer behind the initial window
+  // (17 zeros at slots 239..255, then 239 spaces at slots 0..238); after
+  // that the caller's buffer holds its own history.
+  uint8_t scratch[kWindowSize + kWindowSize + 64];
+  std::memset(scratch, 0, kWindowSize - kFirstWritePos);
+  std::memset(scratch + (kWindowSize - kFirstWritePos), 0x20, kFirstWritePos);
+  uint8_t* base = scratch + kWindowSize;
+  uint8_t* cursor = base;
+  uint8_t* scratchEnd = base + std::min<size_t>(outCapacity, sizeof scratch - kWindowSize);
+  RunEnd end = DecodeWithHistory(src, state, base, cursor, scratchEnd, base + kWindowSize);
+  size_t produced = static_cast<size_t>(cursor - base);
+  if (produced) std::memcpy(out, base, produced);
+  if (end == RunEnd::Finished) return produced;
+  cursor = out + produced;
+  DecodeWithHistory(src, state, out, cursor, out + outCapacity, nullptr);
+  return static_cast<size_t>(cursor - out);
 }
 
 size_t LzssDecodeStreamToMemory(std::FILE* input, uint32_t inputLimit, uint8_t* out,
