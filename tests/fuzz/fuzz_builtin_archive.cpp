@@ -19,16 +19,22 @@ using namespace qandor;
 
 namespace {
 
+// Made once and removed at exit; kept on the heap so that it outlives the
+// static destructors that run before the exit handler.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qandor-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     mkdir((pattern + "/out").c_str(), 0700);
-    std::atexit([] { std::error_code ec; std::filesystem::remove_all(Folder(), ec); });
-    return pattern;
+    auto* made = new std::string(pattern);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace

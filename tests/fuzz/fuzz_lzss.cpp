@@ -1,7 +1,9 @@
 // The LZSS decoder over arbitrary streams, limits and output sizes (it must
-// never write past its bound), and the encoder's round trip.
+// never write past its bound), against the stream decoder, and the
+// encoder's round trip.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out(capacity);
   size_t written = LzssDecodeToMemory(data, size, limit, out.data(), capacity);
   if (written > capacity) __builtin_trap();
+  // The stream decoder keeps a ring window; both must agree byte for byte.
+  if (std::FILE* stream = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr) {
+    std::vector<uint8_t> ring(capacity);
+    size_t n = LzssDecodeStreamToMemory(stream, limit, ring.data(), capacity);
+    std::fclose(stream);
+    if (n != written || (n && std::memcmp(ring.data(), out.data(), n) != 0)) __builtin_trap();
+  }
 
   std::vector<uint8_t> packed = LzssEncode(data, size);
   std::vector<uint8_t> back(size);

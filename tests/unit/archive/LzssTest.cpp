@@ -126,6 +126,26 @@ TEST(LzssEncode, RoundTripsThroughBothDecoders) {
   }
 }
 
+TEST(LzssDecode, MemoryAndStreamDecodersAgreeOnArbitraryStreams) {
+  // The memory decoder reads its window from the output, the stream decoder
+  // keeps a ring; matches of every distance and length must agree.
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    Bytes input(1 + random() % 3000);
+    for (uint8_t& b : input) b = static_cast<uint8_t>(random());
+    size_t capacity = random() % 6000;
+    Bytes fromMemory(capacity), fromStream(capacity);
+    fromMemory.resize(LzssDecodeToMemory(input.data(), input.size(), 1u << 30, fromMemory.data(), capacity));
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    std::fwrite(input.data(), 1, input.size(), stream);
+    std::rewind(stream);
+    fromStream.resize(LzssDecodeStreamToMemory(stream, 1u << 30, fromStream.data(), capacity));
+    std::fclose(stream);
+    ASSERT_EQ(fromMemory, fromStream) << "round " << round;
+  }
+}
+
 TEST(LzssEncode, CompressesRepetitiveData) {
   Bytes input(100000, 'z');
   EXPECT_LT(LzssEncode(input.data(), input.size()).size(), input.size() / 8);
