@@ -1,0 +1,67 @@
+// The author tools: pieces, chained pictures and alpha pictures written into
+// the game folder.
+#include <gtest/gtest.h>
+
+#include "graphics/AuthorTools.h"
+#include "platform/Paths.h"
+#include "tests/unit/graphics/PictureScriptFixture.h"
+
+namespace qandor::test {
+namespace {
+
+using AuthorToolsTest = PictureScriptTest;
+
+ImageObject Load(const std::string& name) {
+  ImageObject image;
+  image.LoadBmpFile(ResolvePath(name));
+  return image;
+}
+
+TEST_F(AuthorToolsTest, BmpcutWritesEveryPieceByColumnAndRow) {
+  WritePicture("p.bmp", 4, 6, [](int x, int y) { return static_cast<uint32_t>((x / 2) * 0x10 + (y / 3)); });
+  Run("bmpcut \"p.bmp\",2,2");
+  for (int c = 0; c < 2; ++c)
+    for (int r = 0; r < 2; ++r) {
+      ImageObject piece = Load("_p.bmp" + std::to_string(c) + std::to_string(r) + ".bmp");
+      ASSERT_TRUE(piece.HoldsPicture()) << c << r;
+      EXPECT_EQ(piece.dib.width, 2);
+      EXPECT_EQ(piece.dib.height, 3);
+      EXPECT_EQ(PixelOf(piece, 1, 2), FromRgb(static_cast<uint32_t>(c * 0x10 + r)));
+    }
+  EXPECT_EQ(FatalMessage("bmpcut \"p.bmp\" 2,2"), "コンマが必要なところにコンマが有りません。");
+}
+
+TEST_F(AuthorToolsTest, ChainbmpPutsEachNewPictureRightOfTheOldOnes) {
+  WritePicture("a.bmp", 3, 2, [](int, int) { return 0xFF0000u; });
+  WritePicture("b.bmp", 2, 2, [](int, int) { return 0x0000FFu; });
+  Run("chainbmp \"a.bmp\"\nchainbmp \"b.bmp\"");
+  ImageObject out = Load("out.bmp");
+  ASSERT_EQ(out.dib.width, 5);
+  EXPECT_EQ(PixelOf(out, 2, 1), FromRgb(0xFF0000));
+  EXPECT_EQ(PixelOf(out, 3, 1), FromRgb(0x0000FF));
+}
+
+TEST(AuthorTools, AlphaFromBlackAndWhiteTrimsTransparentEdges) {
+  // 6 x 3: the outer columns and the top row are background only.
+  ImageObject onBlack, onWhite, out;
+  auto inside = [](int x, int y) { return x >= 1 && x <= 4 && y >= 1; };
+  Paint(onBlack, 6, 3, [&](int x, int y) { return inside(x, y) ? (x == 2 ? 0x404040u : 0x123456u) : 0u; });
+  Paint(onWhite, 6, 3, [&](int x, int y) { return inside(x, y) ? (x == 2 ? 0xC0C0C0u : 0x123456u) : 0xFFFFFFu; });
+  ASSERT_TRUE(BuildAlphaPicture(onBlack, onWhite, out));
+  EXPECT_EQ(out.dib.width, 8);  // 4 colour columns and 4 mask columns
+  EXPECT_EQ(out.dib.height, 2);
+  EXPECT_EQ(PixelOf(out, 0, 0), FromRgb(0x123456));
+  EXPECT_EQ(PixelOf(out, 4, 0), FromRgb(0));         // same on both: opaque
+  EXPECT_EQ(PixelOf(out, 5, 0), FromRgb(0x808080));  // (3 x 0xC0 - 3 x 0x40) / 3
+}
+
+TEST_F(AuthorToolsTest, Bw2a2WritesIntoTheOutFolder) {
+  WritePicture("x_b.bmp", 2, 2, [](int, int) { return 0xFFFFFFu; });
+  Run("bw2a2 \"x\"");
+  ImageObject out = Load("out/x.bmp");
+  ASSERT_TRUE(out.HoldsPicture());
+  EXPECT_EQ(out.dib.width, 4);
+}
+
+}  // namespace
+}  // namespace qandor::test
