@@ -25,6 +25,7 @@ CommandTable BuildCommandTable() {
   RegisterEffectCommands(table);
   RegisterPictureCommands(table);
   RegisterSpriteCommands(table);
+  RegisterAuthorToolCommands(table);
   RegisterTextCommands(table);
   RegisterClickCommands(table);
   return table;
