@@ -82,9 +82,14 @@ void LoadSusie(Interpreter& in, DibSurface& out, const std::string& path, const 
   int result = getPicture(path.c_str(), 0, 0, &infoHandle, &bitsHandle, nullptr, 0);
   Block info(infoHandle), bits(bitsHandle);
   if (result != 0 || !info || !bits) return;
-  std::vector<uint8_t> file =
-      AsBmpFile(static_cast<const uint8_t*>(info.get()), static_cast<const uint8_t*>(bits.get()));
-  if (!file.empty()) DecodeBmp(file.data(), file.size(), out);
+  DecodeSusieResult(static_cast<const uint8_t*>(info.get()), static_cast<const uint8_t*>(bits.get()),
+                    out);
+}
+
+bool DecodeSusieResult(const uint8_t* bitmapInfo, const uint8_t* bits, DibSurface& out) {
+  out.FreeDibSurface();
+  std::vector<uint8_t> file = AsBmpFile(bitmapInfo, bits);
+  return !file.empty() && DecodeBmp(file.data(), file.size(), out);
 }
 
 }  // namespace qandor

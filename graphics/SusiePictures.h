@@ -33,4 +33,9 @@ bool LoadWithSusie(Interpreter& in, ImageObject& image, const std::string& path,
 // picture; so does a header the plug-in fills inconsistently.
 void LoadSusie(Interpreter& in, DibSurface& out, const std::string& path, const std::string& plugin);
 
+// What GetPicture handed out (header and palette, pixel rows) as a surface,
+// through the BMP decoder's checks: a palette longer than the depth allows
+// is cut, top-down rows are turned. False for a header that makes no sense.
+bool DecodeSusieResult(const uint8_t* bitmapInfo, const uint8_t* bits, DibSurface& out);
+
 }  // namespace qandor
