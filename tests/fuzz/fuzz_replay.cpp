@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qandor::VariableState vars;
   qandor::DecodeGlobalVariables(bytes, vars);
   qandor::DecodeLog(bytes, 0xA5);
+  qandor::DecodeEnvironment(bytes);
 
   std::vector<qandor::ReplayEvent> events;
   std::string error;
