@@ -91,9 +91,15 @@ SdlPlatform::~SdlPlatform() {
 
 // Milliseconds since the window opened: the clock the replay and the time
 // limit count by, as the headless clock starts at 0.
-uint32_t SdlPlatform::Now() { return RunTime(); }
+uint32_t SdlPlatform::Now() {
+  uint32_t now = RunTime();
+  // A long computation after a picture change still shows it soon.
+  if (redrawPending_ && now - pendingSince_ >= kMaxRedrawDelayMs) Redraw();
+  return now;
+}
 
 void SdlPlatform::Sleep(uint32_t ms) {
+  FlushRedraw();
   SDL_Delay(ms);
   CheckTimeLimit();
 }
@@ -165,6 +171,7 @@ bool SdlPlatform::HasQueued(uint32_t id, uint32_t wParam) const {
 }
 
 void SdlPlatform::PumpEvents() {
+  FlushRedraw();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   DeliverReplay();
@@ -365,18 +372,30 @@ void SdlPlatform::Present(const PixelView& picture, const Rect& dirty) {
   if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
   CopyToArgb(picture, area.x, area.y, area.w, area.h, static_cast<uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(texture_);
-  Redraw();
+  // Shown at the next look at the queue or sleep (at most a millisecond away
+  // in every wait), so the several rectangles of one animation step or one
+  // refresh reach the window in one frame.
+  if (!redrawPending_) pendingSince_ = RunTime();
+  redrawPending_ = true;
+}
+
+void SdlPlatform::FlushRedraw() {
+  if (redrawPending_) Redraw();
 }
 
 void SdlPlatform::Redraw() {
+  redrawPending_ = false;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   Viewport view = FitViewport(outW, outH, screenW_, screenH_);
   SDL_SetTextureScaleMode(texture_, IsIntegerScaled(view, screenW_, screenH_)
                                         ? SDL_ScaleModeNearest
                                         : SDL_ScaleModeLinear);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // The screen covers the whole window at an exact fit: no bars to clear.
+  if (view.x != 0 || view.y != 0 || view.width != outW || view.height != outH) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_Rect dst{view.x, view.y, view.width, view.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
@@ -417,6 +436,7 @@ void SdlPlatform::ShowWindow() {
 MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& textUtf8,
                                              const std::string& captionUtf8, MessageBoxKind kind,
                                              MessageBoxIcon icon) {
+  FlushRedraw();
   DeliverReplay();
   std::optional<MessageBoxAnswer> given = player_.TakeAnswer();
   if (!given && player_.HasPending()) {

@@ -103,6 +103,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   Viewport WindowViewport() const;
   // Draws the screen texture into the window (black letterbox) and shows it.
   void Redraw();
+  void FlushRedraw();
   void UpdateCursorFor(Point gamePointer);
   void DrawInputDialog(const InputDialogRequest& request, const std::string& text);
 
@@ -129,6 +130,9 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   bool customCursorShown_ = false;
   std::unique_ptr<DialogFont> dialogFont_;  // opened by the first input dialog
   bool minimized_ = false;
+  bool redrawPending_ = false;  // the texture holds what the window does not show yet
+  uint32_t pendingSince_ = 0;
+  static constexpr uint32_t kMaxRedrawDelayMs = 15;
 
   uint32_t startTicks_ = 0;
   bool replaying_ = false;
