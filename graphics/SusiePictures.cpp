@@ -37,11 +37,13 @@ std::vector<uint8_t> AsBmpFile(const uint8_t* info, const uint8_t* pixels) {
   std::memcpy(&h.biSizeImage, info + 20, 4);
   std::memcpy(&h.biClrUsed, info + 32, 4);
   int depth = h.biBitCount;
-  int paletteSize = (depth == 0 || depth > 32) ? 2 : PaletteSizeForDepth(depth);
+  // Only depths a picture can have; no palette is read for any other.
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return {};
+  int paletteSize = PaletteSizeForDepth(depth);
   uint32_t entries = h.biClrUsed != 0 ? h.biClrUsed : static_cast<uint32_t>(paletteSize);
   if (entries > static_cast<uint32_t>(paletteSize)) entries = paletteSize;
   int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-  if (h.biWidth <= 0 || depth <= 0 || !PictureSizeAllowed(h.biWidth, rows, depth)) return {};
+  if (h.biWidth <= 0 || !PictureSizeAllowed(h.biWidth, rows, depth)) return {};
   uint64_t imageSize = h.biCompression == 0 ? DibStride(h.biWidth, depth) * rows : h.biSizeImage;
   if (imageSize > kMaxPictureBytes) return {};
   size_t offBits = 14 + 40 + 4 * entries;
