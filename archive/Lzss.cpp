@@ -43,23 +43,6 @@ struct StreamSource {
   }
 };
 
-// Output into a caller's buffer; full means the run can stop (nothing
-// further would be kept).
-struct MemorySink {
-  uint8_t* out;
-  uint8_t* begin;
-  uint8_t* end;
-  bool Put(uint8_t b) {
-    if (out == end) return false;
-    *out++ = b;
-    return true;
-  }
-  // Room for n bytes at once, or null (then bytes go one by one).
-  uint8_t* Room(int n) { return end - out >= n ? out : nullptr; }
-  void Advance(int n) { out += n; }
-  size_t Written() const { return static_cast<size_t>(out - begin); }
-};
-
 // Output into a stream through a block buffer.
 struct StreamSink {
   static constexpr size_t kBlock = 1 << 16;
@@ -187,7 +170,8 @@ enum class RunEnd { Finished, Paused };
 // Decodes tokens into [out, end); `base` is where output byte 0 lies and
 // the 256 bytes before `out` are valid history. Pauses at a token boundary
 // once `out` reaches `pauseAt` (if not null).
-RunEnd DecodeWithHistory(MemorySource& src, BitState& state, const uint8_t* base, uint8_t*& out,
+template <class Source>
+RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint8_t*& out,
                          uint8_t* end, const uint8_t* pauseAt) {
   uint64_t acc = state.acc;
   int bits = state.bits;
@@ -206,7 +190,8 @@ RunEnd DecodeWithHistory(MemorySource& src, BitState& state, const uint8_t* base
         src.p += taken;
         bits += taken * 8;
       } else {
-        while (bits <= 56 && src.p != src.end) {
+        while (bits <= 56) {
+          if (src.p == src.end && !src.Refill()) break;
           acc |= static_cast<uint64_t>(*src.p++) << (56 - bits);
           bits += 8;
         }
@@ -251,15 +236,12 @@ RunEnd DecodeWithHistory(MemorySource& src, BitState& state, const uint8_t* base
   return result;
 }
 
-}  // namespace
-
-size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit,
-                          uint8_t* out, size_t outCapacity) {
-  MemorySource src{input, input + std::min<size_t>(inputSize, inputLimit)};
+// Decodes one run into `out`: the first 256 bytes go to a scratch buffer
+// behind the initial window (17 zeros at slots 239..255, then 239 spaces at
+// slots 0..238); after that the caller's buffer holds its own history.
+template <class Source>
+size_t DecodeIntoMemory(Source& src, uint8_t* out, size_t outCapacity) {
   BitState state;
-  // The first 256 bytes go to a scratch buffer behind the initial window
-  // (17 zeros at slots 239..255, then 239 spaces at slots 0..238); after
-  // that the caller's buffer holds its own history.
   uint8_t scratch[kWindowSize + kWindowSize + 64];
   std::memset(scratch, 0, kWindowSize - kFirstWritePos);
   std::memset(scratch + (kWindowSize - kFirstWritePos), 0x20, kFirstWritePos);
@@ -275,14 +257,20 @@ size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t input
   return static_cast<size_t>(cursor - out);
 }
 
+}  // namespace
+
+size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit,
+                          uint8_t* out, size_t outCapacity) {
+  MemorySource src{input, input + std::min<size_t>(inputSize, inputLimit)};
+  return DecodeIntoMemory(src, out, outCapacity);
+}
+
 size_t LzssDecodeStreamToMemory(std::FILE* input, uint32_t inputLimit, uint8_t* out,
                                 size_t outCapacity) {
   auto src = std::make_unique_for_overwrite<StreamSource>();
   src->file = input;
   src->remaining = inputLimit;
-  MemorySink sink{out, out, out + outCapacity};
-  DecodeRun(*src, sink);
-  return sink.Written();
+  return DecodeIntoMemory(*src, out, outCapacity);
 }
 
 int64_t LzssDecodeToFile(std::FILE* input, uint32_t inputLimit, std::FILE* output) {

@@ -3,7 +3,9 @@
 // encoder's round trip.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,13 +23,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out(capacity);
   size_t written = LzssDecodeToMemory(data, size, limit, out.data(), capacity);
   if (written > capacity) __builtin_trap();
-  // The stream decoder keeps a ring window; both must agree byte for byte.
-  if (std::FILE* stream = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr) {
-    std::vector<uint8_t> ring(capacity);
-    size_t n = LzssDecodeStreamToMemory(stream, limit, ring.data(), capacity);
-    std::fclose(stream);
-    if (n != written || (n && std::memcmp(ring.data(), out.data(), n) != 0)) __builtin_trap();
+  // Decoding into a stream keeps a ring window; the memory decoders read
+  // the window from their output. All must agree byte for byte.
+  char* ring = nullptr;
+  size_t ringSize = 0;
+  std::FILE* input = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  std::FILE* sink = open_memstream(&ring, &ringSize);
+  if (input && sink) {
+    LzssDecodeToFile(input, limit, sink);
+    std::fclose(sink);
+    sink = nullptr;
+    if (written != std::min(ringSize, capacity) || (written && std::memcmp(ring, out.data(), written) != 0))
+      __builtin_trap();
+    std::rewind(input);
+    std::vector<uint8_t> streamed(capacity);
+    if (LzssDecodeStreamToMemory(input, limit, streamed.data(), capacity) != written ||
+        (written && std::memcmp(streamed.data(), out.data(), written) != 0))
+      __builtin_trap();
   }
+  if (input) std::fclose(input);
+  if (sink) std::fclose(sink);
+  std::free(ring);
 
   std::vector<uint8_t> packed = LzssEncode(data, size);
   std::vector<uint8_t> back(size);

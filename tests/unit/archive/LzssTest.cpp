@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -126,23 +127,31 @@ TEST(LzssEncode, RoundTripsThroughBothDecoders) {
   }
 }
 
-TEST(LzssDecode, MemoryAndStreamDecodersAgreeOnArbitraryStreams) {
-  // The memory decoder reads its window from the output, the stream decoder
-  // keeps a ring; matches of every distance and length must agree.
+TEST(LzssDecode, AllDecodersAgreeOnArbitraryStreams) {
+  // Decoding into a file keeps a ring window; decoding into memory reads the
+  // window from the output. Matches of every distance and length must agree.
   std::mt19937 random(11);
   for (int round = 0; round < 200; ++round) {
     Bytes input(1 + random() % 3000);
     for (uint8_t& b : input) b = static_cast<uint8_t>(random());
     size_t capacity = random() % 6000;
+    std::FILE* source = std::tmpfile();
+    std::FILE* sink = std::tmpfile();
+    ASSERT_TRUE(source && sink);
+    std::fwrite(input.data(), 1, input.size(), source);
+    std::rewind(source);
+    LzssDecodeToFile(source, 1u << 30, sink);
+    Bytes ring(20000);
+    std::rewind(sink);
+    ring.resize(std::min(capacity, std::fread(ring.data(), 1, ring.size(), sink)));
     Bytes fromMemory(capacity), fromStream(capacity);
     fromMemory.resize(LzssDecodeToMemory(input.data(), input.size(), 1u << 30, fromMemory.data(), capacity));
-    std::FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    std::fwrite(input.data(), 1, input.size(), stream);
-    std::rewind(stream);
-    fromStream.resize(LzssDecodeStreamToMemory(stream, 1u << 30, fromStream.data(), capacity));
-    std::fclose(stream);
-    ASSERT_EQ(fromMemory, fromStream) << "round " << round;
+    std::rewind(source);
+    fromStream.resize(LzssDecodeStreamToMemory(source, 1u << 30, fromStream.data(), capacity));
+    std::fclose(source);
+    std::fclose(sink);
+    ASSERT_EQ(fromMemory, ring) << "round " << round;
+    ASSERT_EQ(fromStream, ring) << "round " << round;
   }
 }
 
