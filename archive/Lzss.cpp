@@ -171,10 +171,15 @@ enum class RunEnd { Finished, Paused };
 // the 256 bytes before `out` are valid history. Pauses at a token boundary
 // once `out` reaches `pauseAt` (if not null).
 template <class Source>
-RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint8_t*& out,
+RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint8_t*& cursor,
                          uint8_t* end, const uint8_t* pauseAt) {
+  // Locals, not the references: a byte store may alias anything, so the
+  // compiler would reload them after every byte written.
   uint64_t acc = state.acc;
   int bits = state.bits;
+  uint8_t* out = cursor;
+  const uint8_t* in = src.p;
+  const uint8_t* inEnd = src.end;
   RunEnd result = RunEnd::Finished;
   for (;;) {
     if (pauseAt && out >= pauseAt) {
@@ -182,17 +187,22 @@ RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint
       break;
     }
     if (bits < 13) {
-      if (src.end - src.p >= 8) {
+      if (inEnd - in >= 8) {
         uint64_t v;
-        std::memcpy(&v, src.p, 8);
+        std::memcpy(&v, in, 8);
         acc |= __builtin_bswap64(v) >> bits;
         int taken = (63 - bits) >> 3;
-        src.p += taken;
+        in += taken;
         bits += taken * 8;
       } else {
         while (bits <= 56) {
-          if (src.p == src.end && !src.Refill()) break;
-          acc |= static_cast<uint64_t>(*src.p++) << (56 - bits);
+          if (in == inEnd) {
+            src.p = in;
+            if (!src.Refill()) break;
+            in = src.p;
+            inEnd = src.end;
+          }
+          acc |= static_cast<uint64_t>(*in++) << (56 - bits);
           bits += 8;
         }
       }
@@ -221,7 +231,13 @@ RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint
         std::memcpy(out + 8, source + 8, 8);
         std::memcpy(out + 16, source + 16, 8);
       } else {
-        for (int k = 0; k < count; ++k) out[k] = source[k];
+        // A short period: the match repeats its first `distance` bytes.
+        // Write eight bytes of that pattern at steps of whole periods.
+        uint8_t pattern[8];
+        for (unsigned k = 0, j = 0; k < 8; ++k, j = j + 1 == distance ? 0 : j + 1)
+          pattern[k] = source[j];
+        unsigned step = 8 - 8 % distance;
+        for (int k = 0; k < count; k += static_cast<int>(step)) std::memcpy(out + k, pattern, 8);
       }
       out += count;
       continue;
@@ -233,6 +249,8 @@ RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint
   }
   state.acc = acc;
   state.bits = bits;
+  src.p = in;
+  cursor = out;
   return result;
 }
 
