@@ -305,6 +305,42 @@ void Swing(Interpreter& in, bool horizontal) {
   PresentDisplay(in, Rect{0, 0, ScreenW(in) - 1, ScreenH(in) - 1});
 }
 
+// Zoom into the centre and flash to white; the screen ends white.
+void FlushOut(Interpreter& in, int) {
+  const int duration = EvaluateExpression(in);
+  GraphicsState& g = in.graphics;
+  const int w = ScreenW(in), h = ScreenH(in);
+  ImageObject& scratch = g.scratchImage;
+  const Rect whole{0, 0, w - 1, h - 1};
+  if (scratch.dib.bits() && g.displaySurface.dib.bits() && g.composeSurface.dib.bits()) {
+    for (int k = 4; k <= 31 && !in.shell.quitRequested; ++k) {
+      const uint32_t start = in.platform.Now();
+      const int partWidth = std::max(1, 3 * w / k), partHeight = std::max(1, 3 * h / k);
+      const int left = (w - partWidth) / 2, top = (h - partHeight) / 2;
+      const int raise = 8 * k;
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* from = g.displaySurface.dib.Row(top + y * partHeight / h);
+        uint8_t* to = scratch.dib.Row(y);
+        for (int x = 0; x < w; ++x) {
+          const uint8_t* p = from + 3 * (left + x * partWidth / w);
+          for (int c = 0; c < 3; ++c) to[3 * x + c] = static_cast<uint8_t>(std::min(255, p[c] + raise));
+        }
+      }
+      const int32_t savedMode = scratch.transMode, savedAlpha = scratch.alpha;
+      scratch.transMode = kTransCopy;
+      scratch.alpha = 64;
+      BlendImage(scratch, g.composeSurface, whole, 0, 0);
+      scratch.transMode = savedMode;
+      scratch.alpha = savedAlpha;
+      in.platform.Present(g.composeSurface.dib.View(), whole);
+      WaitFrame(in, start, duration / 27);
+    }
+  }
+  for (ImageObject* image : {&g.displaySurface, &g.composeSurface, &g.backgroundImage})
+    image->FillImage(0, 0, image->dib.width, image->dib.height, 0xFFFFFF);
+  PresentDisplay(in, whole);
+}
+
 void QuakeX(Interpreter& in, int) { Swing(in, true); }
 void QuakeY(Interpreter& in, int) { Swing(in, false); }
 
@@ -330,6 +366,8 @@ void RegisterPictureCommands(CommandTable& table) {
   RegisterCommand(table, "quake", Quake);
   RegisterCommand(table, "quakex", QuakeX);
   RegisterCommand(table, "quakey", QuakeY);
+  RegisterCommand(table, "flushout", FlushOut);
+  RegisterCommand(table, "yugami", FlushOut);
 }
 
 }  // namespace qandor

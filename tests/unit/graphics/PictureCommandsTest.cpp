@@ -162,6 +162,17 @@ TEST_F(PictureCommandsTest, QuakeShakesForWholeStepsAndEndsOnTheDisplay) {
   EXPECT_TRUE(WindowShows(in.graphics.displaySurface, Rect{0, 0, kWidth - 1, kHeight - 1}));
 }
 
+TEST_F(PictureCommandsTest, FlushoutZoomsForItsDurationAndEndsWhite) {
+  WritePicture("p.bmp", kWidth, kHeight, [](int x, int y) { return static_cast<uint32_t>(x * 0x10000 + y); });
+  Run("bg \"p.bmp\",1");
+  const uint32_t start = platform.now;
+  Run("flushout 270");
+  EXPECT_GE(platform.now - start, 280u);  // 28 frames of 10 ms
+  EXPECT_LE(platform.now - start, 290u);
+  EXPECT_EQ(Shown(3, 3), FromRgb(0xFFFFFF));
+  EXPECT_EQ(PixelOf(in.graphics.backgroundImage, 3, 3), FromRgb(0xFFFFFF));
+}
+
 TEST_F(PictureCommandsTest, AMissingEffectPluginIsReportedUnlessEffectsAreInstant) {
   EXPECT_EQ(FatalMessage("bg black,99,100,\"nothere.dll/fast\""), "エフェクトに指定したDLLが不正です");
   EXPECT_EQ(FatalMessage("seteffectspeed 2\nbg white,99,100,\"nothere.dll\""), "(no error)");
