@@ -1,7 +1,6 @@
 #include "text/Kinsoku.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/Encoding.h"
 
@@ -24,20 +23,30 @@ bool InCharacterSet(std::string_view set, std::string_view character) {
 
 bool IsLead(char c) { return IsSjisLeadByte(static_cast<uint8_t>(c)); }
 
-// The double-byte characters of `rest`, single bytes stepped over.
-std::vector<std::string_view> DoubleByteCharacters(std::string_view rest, size_t limit) {
-  std::vector<std::string_view> kept;
-  size_t i = 0;
-  while (i < rest.size() && rest[i] != '\0' && kept.size() < limit) {
-    if (IsLead(rest[i]) && i + 1 < rest.size() && rest[i + 1] != '\0') {
-      kept.push_back(rest.substr(i, 2));
-      i += 2;
-    } else {
-      ++i;
+// Steps through the double-byte characters of `rest`, single bytes stepped
+// over, up to `limit` characters or the first NUL.
+class DoubleByteWalk {
+ public:
+  DoubleByteWalk(std::string_view rest, size_t limit) : rest_(rest), limit_(limit) {}
+  bool Next(std::string_view& out) {
+    while (taken_ < limit_ && i_ < rest_.size() && rest_[i_] != '\0') {
+      if (IsLead(rest_[i_]) && i_ + 1 < rest_.size() && rest_[i_ + 1] != '\0') {
+        out = rest_.substr(i_, 2);
+        i_ += 2;
+        ++taken_;
+        return true;
+      }
+      ++i_;
     }
+    return false;
   }
-  return kept;
-}
+
+ private:
+  std::string_view rest_;
+  size_t limit_;
+  size_t i_ = 0;
+  size_t taken_ = 0;
+};
 
 }  // namespace
 
@@ -45,11 +54,13 @@ bool MayNotEndLine(std::string_view character) { return InCharacterSet(kNoLineEn
 bool MayNotBeginLine(std::string_view character) { return InCharacterSet(kNoLineStart, character); }
 
 int KeepTogetherCount(std::string_view rest) {
-  const std::vector<std::string_view> c = DoubleByteCharacters(rest, kLookahead);
+  DoubleByteWalk walk(rest, kLookahead);
+  std::string_view current, next;
+  if (!walk.Next(current)) return 0;
   int k = 0;
-  while (static_cast<size_t>(k) + 1 < c.size() &&
-         (MayNotEndLine(c[k]) || MayNotBeginLine(c[k + 1]))) {
+  while (walk.Next(next) && (MayNotEndLine(current) || MayNotBeginLine(next))) {
     ++k;
+    current = next;
   }
   return k;
 }
@@ -57,8 +68,8 @@ int KeepTogetherCount(std::string_view rest) {
 bool ClickStrWaitAfter(std::string_view clickStr, std::string_view drawn, std::string_view rest,
                        bool underscoreMarked) {
   if (clickStr.empty()) return false;
-  const std::vector<std::string_view> next = DoubleByteCharacters(rest, 1);
-  if (!next.empty() && InCharacterSet(clickStr, next[0])) return false;
+  std::string_view next;
+  if (DoubleByteWalk(rest, 1).Next(next) && InCharacterSet(clickStr, next)) return false;
   for (size_t i = 0; i < rest.size() && rest[i] != '\0'; ++i) {
     if (IsLead(rest[i])) break;
     if (rest[i] == '@' || rest[i] == '\\') return false;
