@@ -1,0 +1,89 @@
+// Feeds arbitrary bytes to the text window: the first byte picks settings
+// (vertical text, ruby room, clickstr, skip mode, a small grid), the rest is
+// split at line feeds into text segments for ShowText. A run ends at the
+// first fatal error; the platform ends it after a fixed number of sleeps, so
+// no wait can last for ever.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "graphics/GraphicsState.h"
+#include "platform/Platform.h"
+#include "script/ErrorReport.h"
+#include "shell/Interpreter.h"
+#include "shell/ProgramExit.h"
+#include "text/TextOutput.h"
+#include "text/TextWindow.h"
+
+namespace {
+
+using namespace qandor;
+
+class NullPlatform : public Platform {
+ public:
+  uint32_t now = 0;
+  int sleeps = 0;
+
+  uint32_t Now() override { return now; }
+  void Sleep(uint32_t ms) override {
+    now += ms * 97 + 1;  // long waits pass in few steps
+    if (++sleeps > 5000) throw ProgramExit{0};
+  }
+  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
+  void RemoveMessages(uint32_t) override {}
+  void PostMessage(const Message&) override {}
+  void SetTimer(uint32_t, uint32_t) override {}
+  void KillTimer(uint32_t) override {}
+  bool IsKeyDown(int) override { return false; }
+  bool IsForeground() override { return true; }
+  Point GetPointer() override { return {}; }
+  void SetPointer(int, int) override {}
+  void SetScreenSize(int, int) override {}
+  void Present(const PixelView&, const Rect&) override {}
+  void SetTitle(const std::string&) override {}
+  bool SetFullScreen(bool) override { return true; }
+  void Minimize() override {}
+  void ShowWindow() override {}
+  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind,
+                                  MessageBoxIcon) override {
+    return MessageBoxAnswer::Ok;
+  }
+  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  NullPlatform platform;
+  Interpreter in(platform);
+  in.shell.screenWidth = 160;
+  in.shell.screenHeight = 120;
+  CreateScreenSurfaces(in.graphics, 160, 120);
+  in.script.text = "*start\n";
+  try {
+    ResetText(in);
+    TextWindow& w = in.text.window;
+    const uint8_t flags = data[0];
+    w.verticalPending = flags & 1;
+    w.rubyOn = (flags >> 1) & 1;
+    if (flags & 4) w.clickStr = "\x81\x42\x81\x41";  // 。、
+    w.clickStrLines = (flags >> 3) & 1;
+    in.text.skipMode = (flags >> 4) & 1;
+    w.textSpeed = (flags >> 5) & 1 ? 3 : 0;
+    w.columns = 6, w.rows = 4, w.fontWidth = w.fontHeight = 12;
+    w.pitchX = 14, w.pitchY = 16, w.textX = 4, w.textY = 8;
+    std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    size_t start = 0;
+    while (start <= rest.size()) {
+      size_t end = rest.find('\n', start);
+      if (end == std::string::npos) end = rest.size();
+      ShowText(in, rest.substr(start, end - start));
+      start = end + 1;
+    }
+  } catch (const FatalError& error) {
+    (void)error.composed.size();
+  } catch (const ProgramExit&) {
+  }
+  return 0;
+}
