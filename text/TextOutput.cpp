@@ -297,7 +297,7 @@ void SegmentWalk::Run() {
 }  // namespace
 
 void ShowText(Interpreter& in, const std::string& segment) {
-  if (in.text.transcript) in.text.transcript(segment);
+  if (in.text.transcript && !segment.empty()) in.text.transcript(segment);
   // Before the screen exists (tests of the script engine) nothing is shown.
   if (!in.graphics.displaySurface.dib.bits()) return;
   SegmentWalk(in, segment).Run();
