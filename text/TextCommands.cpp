@@ -73,8 +73,8 @@ void SetWindow(Interpreter& in, int) {
   w.textX = x, w.textY = y, w.columns = columns, w.rows = rows;
   w.fontWidth = NextNumber(in);
   w.fontHeight = NextNumber(in);
-  w.pitchX = NextNumber(in) + w.fontWidth;
-  w.pitchY = NextNumber(in) + w.fontHeight;
+  w.pitchX = static_cast<int32_t>(int64_t{NextNumber(in)} + w.fontWidth);
+  w.pitchY = static_cast<int32_t>(int64_t{NextNumber(in)} + w.fontHeight);
   w.textSpeed = NextNumber(in);
   w.bold = NextNumber(in);
   layer.shadow = NextNumber(in);
@@ -91,8 +91,8 @@ void SetWindow(Interpreter& in, int) {
     SetWindowLook(in, false, 0, file);
     layer.windowLeft = NextNumber(in);
     layer.windowTop = NextNumber(in);
-    layer.windowRight = layer.windowLeft + layer.windowImage.CellWidth() - 1;
-    layer.windowBottom = layer.windowTop + layer.windowImage.dib.height - 1;
+    layer.windowRight = Coordinate(layer.windowLeft, 1, int64_t{layer.windowImage.CellWidth()} - 1);
+    layer.windowBottom = Coordinate(layer.windowTop, 1, int64_t{layer.windowImage.dib.height} - 1);
   }
   PresentWholeScreen(in);
 }
@@ -105,8 +105,7 @@ void SetWindow2(Interpreter& in, int) {
     ReadStringArgument(in, file);
     SetWindowLook(in, false, 0, file);
   }
-  const TextWindowLayer& layer = in.graphics.screen.textWindow;
-  Rect r{layer.windowLeft, layer.windowTop, layer.windowRight, layer.windowBottom};
+  Rect r = ClippedWindowRect(in);
   ComposeScreen(in, r);
   RunEffect(in, kEffectInstant, 0, "", &r);
 }
@@ -257,7 +256,8 @@ void GetCursorPos(Interpreter& in, int) {
 
 void GetNextLine(Interpreter& in, int) {
   const TextWindow& w = in.text.window;
-  StorePair(in, "getnextlineの第１，２引数は数字変数です。", w.textX, w.textY + (w.row + 1) * w.pitchY);
+  StorePair(in, "getnextlineの第１，２引数は数字変数です。", w.textX,
+            Coordinate(w.textY, int64_t{w.row} + 1, w.pitchY));
 }
 
 void GetText(Interpreter& in, int) {

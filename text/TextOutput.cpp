@@ -185,8 +185,8 @@ bool SegmentWalk::DrawCellHere() {
   DrawCell(in_, style_, first, second, colour_, cell_.x, cell_.y);
   PerCharacterWait(start);
 
-  if (w.vertical) cell_.y += w.pitchY;
-  else cell_.x += w.pitchX;
+  if (w.vertical) cell_.y = Coordinate(cell_.y, 1, w.pitchY);
+  else cell_.x = Coordinate(cell_.x, 1, w.pitchX);
   w.column += 1;
   pos_ += 2;
 

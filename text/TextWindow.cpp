@@ -27,18 +27,26 @@ GlyphLayerView LayersFor(Interpreter& in) {
 
 }  // namespace
 
+// Far-off positions (a `locate` beyond any screen) stay far off without
+// overflowing; the window check then refuses them.
+int Coordinate(int64_t origin, int64_t cells, int64_t pitch) {
+  constexpr int64_t kFar = int64_t{1} << 30;
+  return static_cast<int>(std::clamp(origin + cells * pitch, -kFar, kFar));
+}
+
 Point TextPositionWithoutRuby(const TextWindow& w) {
   if (w.vertical) {
-    return {w.textX + (w.columns - w.row - 1) * w.pitchX, w.textY + w.column * w.pitchY};
+    return {Coordinate(w.textX, int64_t{w.columns} - w.row - 1, w.pitchX),
+            Coordinate(w.textY, w.column, w.pitchY)};
   }
-  return {w.textX + w.column * w.pitchX, w.textY + w.row * w.pitchY};
+  return {Coordinate(w.textX, w.column, w.pitchX), Coordinate(w.textY, w.row, w.pitchY)};
 }
 
 Point TextPosition(const TextWindow& w) {
   Point p = TextPositionWithoutRuby(w);
   if (w.rubyOn) {
-    if (w.vertical) p.x += w.fontWidth - w.pitchX;
-    else p.y += w.pitchY - w.fontHeight;
+    if (w.vertical) p.x = Coordinate(p.x, 1, int64_t{w.fontWidth} - w.pitchX);
+    else p.y = Coordinate(p.y, 1, int64_t{w.pitchY} - w.fontHeight);
   }
   return p;
 }
@@ -86,7 +94,8 @@ void ClearTextWindow(Interpreter& in) {
   in.text.glyphLayers.Clear();
   in.text.fontFace = in.text.defaultFontFace;
   if (!layer.windowDrawn) return;
-  Rect r{layer.windowLeft, layer.windowTop, layer.windowRight + 2, layer.windowBottom + 2};
+  const Rect clipped = ClippedWindowRect(in);
+  Rect r{clipped.left, clipped.top, clipped.right + 2, clipped.bottom + 2};
   ComposeScreen(in, r);
   RunEffect(in, kEffectInstant, 0, "", &r);
   layer.windowDrawn = 1;

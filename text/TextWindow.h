@@ -20,6 +20,8 @@ struct TextWindow;
 Point TextPosition(const TextWindow& window);
 // The same without the ruby room (`getcursorpos`).
 Point TextPositionWithoutRuby(const TextWindow& window);
+// origin + cells x pitch, kept within +-2^30 (far outside any window).
+int Coordinate(int64_t origin, int64_t cells, int64_t pitch);
 
 // Ends the line: a line feed in the page record, column 0, the next row; an
 // error when the rows are used up.

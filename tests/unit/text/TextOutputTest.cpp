@@ -114,6 +114,16 @@ TEST_F(ShowTextTest, TextModeZeroForbidsTextAndPassesWaits) {
             "textmodeが非表示設定なのに文字を書こうとしました。");
 }
 
+TEST_F(ShowTextTest, AFarOffPositionIsOutsideTheWindowWithoutOverflowing) {
+  window().column = 2000000000;
+  window().pitchX = 2000000000;
+  EXPECT_EQ(ExpectFatal([&] { ShowText(in, "あ"); }).message, "文字がウィンドウからはみ出ました");
+  window().column = 0;
+  window().vertical = window().verticalPending = 1;
+  window().row = -2000000000;
+  EXPECT_EQ(ExpectFatal([&] { ShowText(in, "あ"); }).message, "文字がウィンドウからはみ出ました");
+}
+
 TEST_F(ShowTextTest, OnePageAtATimePassesClickWaits) {
   in.text.pageAtATime = 1;
   ShowText(in, "あ@い@う");
