@@ -145,3 +145,6 @@ std::optional<FontFile> ResolveFontFace(std::string_view sjisFace, bool bold) {
 // sanitizer builds sees only the library, not the function: it is told to
 // pass over leaks inside fontconfig.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The list of suppressions used is not printed: standard error is what the
+// scenario tests compare.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
