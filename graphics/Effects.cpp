@@ -28,6 +28,10 @@ Rect ClampToScreen(const Interpreter& in, Rect r) {
   return r;
 }
 
+// The player confirmed ending the program: the effect jumps to its end so
+// that the program ends without delay.
+bool Quitting(const Interpreter& in) { return in.shell.quitRequested != 0; }
+
 bool Valid(const Rect& r) { return r.left <= r.right && r.top <= r.bottom; }
 
 void PresentImage(Interpreter& in, const ImageObject& image, const Rect& rect) {
@@ -64,7 +68,7 @@ void Blinds(Interpreter& in, int effect, int duration, const Rect& r) {
   ImageObject& frame = StartWindowFrame(in);
   const bool columns = effect == 2 || effect == 3;
   const bool reverse = effect == 3 || effect == 5;
-  for (int step = 0; step < 16; ++step) {
+  for (int step = 0; step < 16 && !Quitting(in); ++step) {
     const uint32_t start = in.platform.Now();
     const int k = reverse ? 15 - step : step;
     if (columns) {
@@ -85,7 +89,7 @@ void Curtains(Interpreter& in, int effect, int duration, const Rect& r) {
   const int last = columns ? ScreenW(in) * 1170 / 640 - 1 : ScreenH(in) * 1010 / 480 - 1;
   const int frameMs = columns ? (ScreenW(in) * duration / 640) / 48 : (ScreenH(in) * duration / 480) / 42;
   const int first = reverse ? last - last % 24 : 0;
-  for (int n = first; reverse ? n >= 0 : n <= last; n += reverse ? -24 : 24) {
+  for (int n = first; (reverse ? n >= 0 : n <= last) && !Quitting(in); n += reverse ? -24 : 24) {
     const uint32_t start = in.platform.Now();
     for (int j = 0; j < 24; ++j) {
       const int line = n - 23 * j;
@@ -108,7 +112,7 @@ void Crossfade(Interpreter& in, int duration, const Rect& r) {
     phase ^= 1;
     PresentImage(in, scratch, r);
     PumpOneMessage(in);
-    if (level >= 255) break;
+    if (level >= 255 || Quitting(in)) break;
     const uint32_t elapsed = in.platform.Now() - start;
     int step = duration > 0 ? static_cast<int>(std::min<uint64_t>(255, uint64_t{elapsed} * 256 / duration)) : 255;
     if (step == 0) {
@@ -139,7 +143,7 @@ void MaskWipe(Interpreter& in, int duration, const std::string& maskName, const 
   ImageObject mask;
   LoadEffectMask(in, maskName, mask);
   TiledMask tiled = TileMask(mask, r);
-  for (int threshold = 1; threshold < 255;) {
+  for (int threshold = 1; threshold < 255 && !Quitting(in);) {
     const uint32_t start = in.platform.Now();
     MaskWipeFrame(g.displaySurface, g.composeSurface, tiled, threshold);
     PresentImage(in, g.displaySurface, r);
@@ -157,7 +161,7 @@ void SoftMask(Interpreter& in, int duration, const std::string& maskName, const 
   old.CreateSurface(g.displaySurface.dib.width, g.displaySurface.dib.height);
   CopyRect(old, g.displaySurface, r);
   std::vector<uint8_t> done(tiled.values.size(), 0);
-  for (int level = 1; level < 512;) {
+  for (int level = 1; level < 512 && !Quitting(in);) {
     const uint32_t start = in.platform.Now();
     SoftMaskFrame(g.displaySurface, g.composeSurface, old, tiled, done, level);
     PresentImage(in, g.displaySurface, r);
@@ -179,7 +183,7 @@ void Scroll(Interpreter& in, int effect, int duration) {
   if (effect == 11 || effect == 12) {
     const int frameMs = (w * duration / 640) / 80;
     if (w < 8) return;
-    for (int i = 0; i < w / 8; ++i) {
+    for (int i = 0; i < w / 8 && !Quitting(in); ++i) {
       const uint32_t start = in.platform.Now();
       if (effect == 11) {
         ShiftPicture(frame, 8, 0);
@@ -195,7 +199,7 @@ void Scroll(Interpreter& in, int effect, int duration) {
   }
   const int frameMs = (h * duration / 480) / 80;
   if (h < 6) return;
-  for (int i = 0; i < h / 6; ++i) {
+  for (int i = 0; i < h / 6 && !Quitting(in); ++i) {
     const uint32_t start = in.platform.Now();
     if (effect == 13) {
       ShiftPicture(frame, 0, 6);
@@ -234,9 +238,9 @@ void MosaicIn(Interpreter& in, int duration) {
 
 void Hold(Interpreter& in, int duration) {
   GraphicsState& g = in.graphics;
-  for (int frame = 0; frame < 10; ++frame) {
+  for (int frame = 0; frame < 10 && !Quitting(in); ++frame) {
     const uint32_t start = in.platform.Now();
-    for (int row = 0; row < ScreenH(in); ++row) PumpOneMessage(in);
+    for (int row = 0; row < ScreenH(in) && !Quitting(in); ++row) PumpOneMessage(in);
     PresentImage(in, g.displaySurface, WholeScreen(in));
     CopyRect(g.scratchImage, g.displaySurface, WholeScreen(in));
     const uint32_t elapsed = in.platform.Now() - start;

@@ -83,6 +83,14 @@ TEST_F(EffectsTest, SkipAndSpeedSettingsShortenEffects) {
   }
 }
 
+TEST_F(EffectsTest, AConfirmedQuitCutsEffectsShortButStillShowsThePicture) {
+  in.shell.quitRequested = 1;
+  for (int effect : {2, 6, 10, 12, 15, 18}) {
+    EXPECT_LE(Timed(effect, 100000), 40u) << effect;
+    EXPECT_TRUE(WindowShows(in.graphics.composeSurface, whole)) << effect;
+  }
+}
+
 TEST_F(EffectsTest, MosaicOutLeavesTheScreenPixelatedUntilTheNextRefresh) {
   const ImageObject& display = in.graphics.displaySurface;
   Bgr blockColour = PixelOf(display, 0, kHeight - 1);  // first pixel in memory
