@@ -210,9 +210,16 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     }
     // One repaint request covers every expose that arrives before it is handled.
     if (m.id == WM_PAINT && HasQueued(WM_PAINT, 0)) continue;
+    // Moves in a row merge into the newest, as the desktop's queue keeps only
+    // the latest pointer position: a busy engine never lags behind the mouse.
+    if (m.id == WM_MOUSEMOVE && !queue_.empty() && queue_.back().id == WM_MOUSEMOVE) {
+      queue_.back() = m;
+      continue;
+    }
     queue_.push_back(m);
   }
   if (event.type == SDL_MOUSEMOTION) {
+    replayPointer_.reset();  // the player's own mouse takes over from the replay
     UpdateCursorFor(WindowToGame(event.motion.x, event.motion.y, context.view, screenW_, screenH_));
   }
 }

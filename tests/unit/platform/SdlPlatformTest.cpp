@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <SDL.h>
+
 #include "platform/Replay.h"
 #include "platform/SdlPlatform.h"
 
@@ -34,6 +36,20 @@ class SdlPlatformTest : public ::testing::Test {
     return events;
   }
 
+  static void PushMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+  static void PushWindowEvent(uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  }
+
   std::unique_ptr<SdlPlatform> platform;
 };
 
@@ -48,6 +64,39 @@ TEST_F(SdlPlatformTest, QueueKeepsOrderAndFiltersById) {
   auto rest = Drain();
   ASSERT_EQ(rest.size(), 1u);
   EXPECT_EQ(rest[0].id, WM_CHAR);
+}
+
+TEST_F(SdlPlatformTest, MovesInARowMergeIntoTheNewest) {
+  PushMotion(10, 10);
+  PushMotion(20, 20);
+  PushMotion(30, 40);
+  SDL_Event up{};
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.button = SDL_BUTTON_LEFT;
+  up.button.x = 30;
+  up.button.y = 40;
+  SDL_PushEvent(&up);
+  PushMotion(50, 60);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[0].id, WM_MOUSEMOVE);
+  EXPECT_EQ(LParamX(msgs[0].lParam), 30);
+  EXPECT_EQ(LParamY(msgs[0].lParam), 40);
+  EXPECT_EQ(msgs[1].id, WM_LBUTTONUP);
+  EXPECT_EQ(msgs[2].id, WM_MOUSEMOVE);
+  EXPECT_EQ(LParamX(msgs[2].lParam), 50);
+}
+
+TEST_F(SdlPlatformTest, OnlyTheReturnFromMinimisedIsRestored) {
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);  // e.g. after leaving full screen
+  EXPECT_TRUE(Drain().empty());
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[0].wParam, SIZE_MINIMIZED);
+  EXPECT_EQ(msgs[1].id, WM_SIZE);
+  EXPECT_EQ(msgs[1].wParam, SIZE_RESTORED);
 }
 
 TEST_F(SdlPlatformTest, TimerTicksMergeWhileOneIsPending) {
@@ -78,6 +127,9 @@ TEST_F(SdlPlatformTest, ReplayEventsBecomeMessagesAndKeys) {
   EXPECT_TRUE(platform->IsKeyDown(VK_CONTROL));
   EXPECT_TRUE(platform->IsForeground());
   EXPECT_EQ(platform->GetPointer().x, 100);
+  PushMotion(7, 8);  // the player's own mouse takes over
+  Drain();
+  EXPECT_NE(platform->GetPointer().x, 100);
 }
 
 TEST_F(SdlPlatformTest, ReplayAnswersMessageBoxesAndDialogs) {
