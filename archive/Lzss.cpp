@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "archive/BitWriter.h"
+
 namespace qandor {
 namespace {
 
@@ -130,30 +132,6 @@ void DecodeRun(Source& src, Sink& sink) {
     }
   }
 }
-
-// Bits packed most significant first.
-class BitWriter {
- public:
-  void Put(uint32_t value, int count) {
-    acc_ = (acc_ << count) | (value & ((1u << count) - 1));
-    bits_ += count;
-    while (bits_ >= 8) {
-      bits_ -= 8;
-      out_.push_back(static_cast<uint8_t>(acc_ >> bits_));
-    }
-  }
-  std::vector<uint8_t> Finish() {
-    if (bits_ > 0) out_.push_back(static_cast<uint8_t>(acc_ << (8 - bits_)));
-    bits_ = 0;
-    return std::move(out_);
-  }
-  void Reserve(size_t n) { out_.reserve(n); }
-
- private:
-  uint64_t acc_ = 0;
-  int bits_ = 0;
-  std::vector<uint8_t> out_;
-};
 
 // Decoding into memory without a separate window: the window is the last
 // 256 bytes of output, which lie just before the write position. A match at

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "archive/BitWriter.h"
+
 namespace qandor {
 namespace {
 
@@ -36,27 +38,6 @@ class BitReader {
   uint64_t acc_ = 0;
   int bits_ = 0;
   bool overrun_ = false;
-};
-
-class BitWriter {
- public:
-  void Put(uint32_t value, int count) {
-    acc_ = (acc_ << count) | (value & ((1u << count) - 1));
-    bits_ += count;
-    while (bits_ >= 8) {
-      bits_ -= 8;
-      out_.push_back(static_cast<uint8_t>(acc_ >> bits_));
-    }
-  }
-  std::vector<uint8_t> Finish() {
-    if (bits_ > 0) out_.push_back(static_cast<uint8_t>(acc_ << (8 - bits_)));
-    return std::move(out_);
-  }
-
- private:
-  uint64_t acc_ = 0;
-  int bits_ = 0;
-  std::vector<uint8_t> out_;
 };
 
 // The snake walk over the picture, top row first: left to right, then right
