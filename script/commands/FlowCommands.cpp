@@ -235,7 +235,8 @@ void TimerTrap(Interpreter& in, int) {
       trap.timerTrapActive = 1;
       trap.timerLabel = label;
       trap.timerState = 0;
-      trap.timerDeadline = in.platform.Now() + static_cast<uint32_t>(ms);
+      // A time of 0 or less is due at once.
+      trap.timerDeadline = in.platform.Now() + static_cast<uint32_t>(std::max(ms, 0));
       return;
     }
     case TrapWord::Off:
@@ -261,9 +262,12 @@ void Delay(Interpreter& in, int) { WaitMs(in, EvaluateExpression(in), true); }
 
 void ResetTimer(Interpreter& in, int) { in.script.stopwatchBase = in.platform.Now(); }
 
+// The target is compared as time elapsed since the stopwatch base, so a
+// negative target (any target before the base) has passed at once.
 void WaitTimer(Interpreter& in, int) {
-  const uint32_t target = in.script.stopwatchBase + static_cast<uint32_t>(EvaluateExpression(in));
-  while (static_cast<int32_t>(in.platform.Now() - target) < 0) {
+  const int64_t target = EvaluateExpression(in);
+  auto elapsed = [&in] { return int64_t{in.platform.Now() - in.script.stopwatchBase}; };
+  while (elapsed() < target) {
     PumpOneMessage(in);  // sleeps 1 ms, handles one message
     if (in.shell.quitRequested) return;
     AnimationTick(in);

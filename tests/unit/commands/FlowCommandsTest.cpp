@@ -253,6 +253,16 @@ TEST_F(FlowTest, TimerTrapFiresAtItsDeadline) {
   EXPECT_LE(Num(9), 30);
 }
 
+TEST_F(FlowTest, TimerTrapWithoutTimeLeftFiresAtOnce) {
+  platform.statementMs = 1;
+  for (const char* ms : {"0", "-5", "-2147483647-1"}) {
+    in.vars = VariableState();
+    Run(TrapScript(std::string("timertrap *t,") + ms));
+    EXPECT_EQ(Num(0), 2) << ms;
+    EXPECT_LE(Num(9), 2) << ms;
+  }
+}
+
 TEST_F(FlowTest, ClickTrapReplacesTheTimerTrap) {
   platform.statementMs = 1;
   Run(TrapScript("timertrap *t,50\ntrap *u"));
@@ -294,6 +304,8 @@ TEST_F(FlowTest, WaitsTakeTheirTime) {
       {"resettimer\nwait 0\nwait -5\ngettimer %0", 0, 0},
       {"resettimer\nwait 100\nwaittimer 300\ngettimer %0", 0, 300},
       {"resettimer\nwait 200\nwaittimer 100\ngettimer %0", 0, 200},  // target passed: at once
+      {"resettimer\nwait 10\nwaittimer -5\ngettimer %0", 0, 10},
+      {"resettimer\nwaittimer -2147483647-1\ngettimer %0", 0, 0},  // before the base: at once
   };
   ExpectNumbers(std::begin(cases), std::end(cases));
 }
