@@ -92,6 +92,7 @@ int RunInterpreter(Interpreter& in, const RunOutputs& outputs) {
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const FatalError& error) {
+    if (outputs.beforeErrorReport) outputs.beforeErrorReport();
     ReportFatal(in, error, outputs.errorsInMessageBox);
     status = kExitFatalError;
   } catch (const std::exception& error) {
@@ -154,6 +155,7 @@ int RunProgram(const RunOptions& options, Platform& platform, bool errorsInMessa
     return RefuseStart(platform, "作業フォルダを作成できません。");
   }
 
+  outputs.beforeErrorReport = [&lock] { lock.Release(); };
   auto in = std::make_unique<Interpreter>(platform);
   in->shell.gameFolder = gameFolder;
   in->shell.workFolder = workFolder;

@@ -23,6 +23,9 @@ struct RunOutputs {
   std::string dumpVarsFile;    // absolute paths, empty = not wanted
   std::string screenshotFile;
   bool errorsInMessageBox = false;  // also show a fatal error in a message box
+  // Runs before a fatal error is shown: the instance lock is released there,
+  // so that the game can be started again while the message is on screen.
+  std::function<void()> beforeErrorReport;
 };
 
 // Runs the initialisation cycles until the game ends, then the shutdown, and

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "persist/Environment.h"
 #include "persist/GlobalState.h"
@@ -187,6 +188,45 @@ TEST(RunProgramTest, ASecondRunOnTheSameFolderIsRefused) {
   EXPECT_EQ(platform.ShownBoxes()[0].textUtf8,
             std::string(reinterpret_cast<const char*>(u8"同時に二つ実行しないでください")));
   ::rmdir(game.c_str());
+}
+
+// While the error message is on screen the game may be started again: the
+// box is asked to take the instance lock of the same folder.
+class LockProbingPlatform : public HeadlessPlatform {
+ public:
+  std::string folder;
+  int lockTaken = -1;
+  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
+                                  MessageBoxKind kind, MessageBoxIcon icon) override {
+    InstanceLock second;
+    std::string error;
+    lockTaken = second.Acquire(folder, error) == InstanceLock::Result::Acquired;
+    return HeadlessPlatform::ShowMessageBox(text, caption, kind, icon);
+  }
+};
+
+TEST(RunProgramTest, TheLockIsReleasedBeforeAFatalErrorIsShown) {
+  char templ[] = "/tmp/qandor-game-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(templ));
+  std::string game = templ;
+  char* canonical = ::realpath(game.c_str(), nullptr);
+  LockProbingPlatform platform;
+  platform.folder = canonical;
+  std::free(canonical);
+  platform.SetReportStream(nullptr);
+
+  std::string cwd(4096, '\0');
+  ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
+  RunOptions options;
+  options.gameDir = game;  // no script: the define pass reports the missing label
+  ::testing::internal::CaptureStderr();
+  int status = RunProgram(options, platform, true, nullptr);
+  std::string errors = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  EXPECT_EQ(status, kExitFatalError);
+  EXPECT_NE(errors.find("*define"), std::string::npos) << errors;
+  EXPECT_EQ(platform.lockTaken, 1);
+  std::filesystem::remove_all(game);
 }
 
 }  // namespace
