@@ -114,6 +114,32 @@ TEST_F(WindowProcTest, ResetAsksAndSetsTheRequestOnYes) {
   EXPECT_EQ(in.shell.resetRequested, 1);
 }
 
+// The confirmations and the version box, text and caption byte for byte.
+TEST_F(WindowProcTest, BoxesShowTheirTextsAndCaptions) {
+  auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+  struct Case {
+    Message message;
+    std::string text, caption;
+    MessageBoxKind kind;
+  } cases[] = {
+      {{WM_CLOSE, 0, 0}, utf8(u8"終了しますか？"), utf8(u8"終了確認"), MessageBoxKind::YesNo},
+      {Command(kMenuReset), utf8(u8"リセットしますか？"), utf8(u8"リセット確認"),
+       MessageBoxKind::YesNo},
+      {Command(kMenuVersion), "Qandor Version 2.24\nQandor for Linux", utf8(u8"バージョン情報"),
+       MessageBoxKind::Ok},
+  };
+  for (const Case& c : cases) {
+    Replay("0 answer no\n");
+    size_t shown = platform.ShownBoxes().size();
+    WindowProc(in, c.message);
+    ASSERT_EQ(platform.ShownBoxes().size(), shown + 1) << c.caption;
+    const HeadlessPlatform::ShownBox& box = platform.ShownBoxes().back();
+    EXPECT_EQ(box.textUtf8, c.text);
+    EXPECT_EQ(box.captionUtf8, c.caption);
+    EXPECT_EQ(box.kind, c.kind) << c.caption;
+  }
+}
+
 TEST_F(WindowProcTest, AltEnterTogglesFullScreenThroughTheAccelerator) {
   Replay("0 key alt down\n0 key enter down\n0 key enter up\n0 key alt up\n");
   PumpAll();
