@@ -156,8 +156,8 @@ void WaitForClick(Interpreter& in) {
       if (text.skipMode) break;
       const bool esc = in.platform.IsForeground() && in.platform.IsKeyDown(VK_ESCAPE);
       if (shell.rightClicked || esc) {
-        // Sleeping a millisecond lets the clock reach the key's release.
-        while (in.platform.IsKeyDown(VK_ESCAPE)) in.platform.Sleep(1);
+        // Messages go on being handled (the close box works) until Esc is up.
+        while (in.platform.IsKeyDown(VK_ESCAPE)) PumpOneMessage(in);
         shell.rightClicked = 0;
         // The right-click system menu opens here once it exists.
         if (shell.restartRequested || text.loadDone) return;
