@@ -17,6 +17,9 @@
 namespace qandor {
 namespace {
 
+// The longest text `add` builds in a string variable.
+constexpr size_t kMaxStringVariableBytes = 16 * 1024 * 1024;
+
 // 32-bit arithmetic that wraps like the machine does instead of overflowing.
 int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
@@ -108,7 +111,14 @@ void Add(Interpreter& in, int) {
   } else if (c == '$') {
     ++in.script.position;
     const int32_t n = ReadNumberTerm(in);
-    AppendToStringVariable(in, n, CommaString(in));
+    const std::string text = CommaString(in);
+    // `add` is the one command that makes a text longer than what the readers
+    // give; a script that doubles a text in a loop would exhaust memory.
+    if (StringVariable(in, n).size() + text.size() > kMaxStringVariableBytes) {
+      ReportError(in, "エラー", Format("文字列変数$%dが長すぎます（最大%dバイト）。", n,
+                                       static_cast<int>(kMaxStringVariableBytes)));
+    }
+    AppendToStringVariable(in, n, text);
   } else {
     SyntaxError(in, "addの第一引数は数字／文字変数です。");
   }

@@ -180,8 +180,20 @@ TEST_F(VariableCommandTest, ErrorsNameTheCommand) {
       {"dim %0", "エラー", "Dim文の第一引数は~数字です。"},
       {"intlimit 4096,0,1", "エラー", "数字変数%4096は範囲外です（0～4095）。"},
       {"intlimit -1,0,1", "エラー", "数字変数%-1は範囲外です（0～4095）。"},
+      // A text doubled in a loop stops at 16 MB instead of exhausting memory.
+      {"mov $3,\"a\"\nfor %0=1 to 40\nadd $3,$3\nnext", "エラー",
+       "文字列変数$3が長すぎます（最大16777216バイト）。"},
   };
   for (const Case& c : cases) ExpectError(c.script, c.title, c.message);
+}
+
+TEST_F(VariableCommandTest, AddBuildsTextsUpTo16MB) {
+  Fresh();
+  Run("mov $0,\"a\"\nfor %0=1 to 24\nadd $0,$0\nnext");
+  EXPECT_EQ(Str(0).size(), 16u * 1024 * 1024);
+  FatalError error = RunError("add $0,\"b\"");
+  EXPECT_EQ(error.title, "エラー");
+  EXPECT_EQ(Str(0).size(), 16u * 1024 * 1024);  // nothing appended
 }
 
 TEST_F(VariableCommandTest, AnErrorStoresNothing) {
