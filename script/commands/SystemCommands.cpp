@@ -231,9 +231,13 @@ void WinExec(Interpreter& in, int) {
     return;
   }
   ReplyFifo fifo(in.shell.workFolder);
-  // A program that cannot be started, or cannot be given a way to answer,
-  // would leave the script waiting for ever: the script goes on instead.
-  if (!fifo.IsOpen()) return;
+  // A program that cannot be given a way to answer is still started, but not
+  // waited for; neither is one that cannot be started: either would leave the
+  // script waiting for ever.
+  if (!fifo.IsOpen()) {
+    in.platform.LaunchProgram(argv, {});
+    return;
+  }
   if (!in.platform.LaunchProgram(argv, {std::string(kReplyFifoVariable) + "=" + fifo.Path()})) {
     return;
   }

@@ -247,6 +247,14 @@ TEST_F(SystemCommandTest, WinexecOfAMissingProgramDoesNotWaitForEver) {
   EXPECT_EQ(Num(1), 1);
 }
 
+TEST_F(SystemCommandTest, WinexecWithoutAReplyChannelStartsTheProgramWithoutWaiting) {
+  WriteReplyProgram("reply.sh", "");
+  in.shell.workFolder = folder_ + "/no-such-folder/";  // no FIFO can be made there
+  Run("winexec \"reply.sh started\",1\nmov %0,1");
+  EXPECT_EQ(Num(0), 1);
+  EXPECT_EQ(WaitFor("args.txt"), "started\n");
+}
+
 TEST_F(SystemCommandTest, WinexecKeepsHandlingMessagesWhileWaiting) {
   // The program never answers; a message posted to the window ends the wait.
   WriteReplyProgram("reply.sh", "");
