@@ -108,8 +108,10 @@ std::string BuildTextSegment(Interpreter& in) {
     if (IsSjisLeadByte(c)) {
       segment += static_cast<char>(c);
       ++script.position;
+      // A lead byte cut off by the end of its line or of the script stands
+      // alone, so that the line end still ends the text line.
       uint8_t trail = CurrentUByte(script);
-      if (trail == 0) continue;  // a lead byte at the very end stands alone
+      if (trail == 0 || trail == '\n') continue;
       segment += static_cast<char>(trail);
       ++script.position;
     } else if (c == 0 || c == '\n') {

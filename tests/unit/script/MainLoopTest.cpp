@@ -70,6 +70,16 @@ TEST_F(MainLoopTest, TrailBytesThatLookLikeMarkupStayInTheirCharacter) {
   EXPECT_EQ(transcript, std::vector<std::string>{"ソ表示"});
 }
 
+TEST_F(MainLoopTest, ALeadByteCutOffAtTheLineEndDoesNotSwallowTheNextLine) {
+  // 0.txt ends in the first byte of a two-byte character; 1.txt starts with
+  // a label line.
+  LoadFiles({{0, "*start\nあ\x82"}, {1, "*next\nい"}});
+  CollectLabels(in);
+  RunFromStart();
+  EXPECT_EQ(transcript, (std::vector<std::string>{"あ\x82", "い"}));
+  EXPECT_EQ(in.persist.labelLog, (std::vector<std::string>{"START", "NEXT"}));
+}
+
 TEST_F(MainLoopTest, LongTextLinesAreHandedOverWhole) {
   std::string line;
   for (int i = 0; i < 1000; ++i) line += "あ";
