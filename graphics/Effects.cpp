@@ -81,14 +81,22 @@ void Blinds(Interpreter& in, int effect, int duration, const Rect& r) {
   }
 }
 
+// (size x duration / base) / frames, in 64 bits: long durations must not
+// overflow into a negative frame time.
+int ScaledFrameMs(int size, int duration, int base, int frames) {
+  const long long ms = static_cast<long long>(size) * duration / base / frames;
+  return static_cast<int>(std::clamp<long long>(ms, 0, INT32_MAX));
+}
+
 void Curtains(Interpreter& in, int effect, int duration, const Rect& r) {
   GraphicsState& g = in.graphics;
   ImageObject& frame = StartWindowFrame(in);
   const bool columns = effect == 6 || effect == 7;
   const bool reverse = effect == 7 || effect == 9;
   const int last = columns ? ScreenW(in) * 1170 / 640 - 1 : ScreenH(in) * 1010 / 480 - 1;
-  const int frameMs = columns ? (ScreenW(in) * duration / 640) / 48 : (ScreenH(in) * duration / 480) / 42;
-  const int first = reverse ? last - last % 24 : 0;
+  const int frameMs = columns ? ScaledFrameMs(ScreenW(in), duration, 640, 48)
+                              : ScaledFrameMs(ScreenH(in), duration, 480, 42);
+  const int first = reverse ? last : 0;
   for (int n = first; (reverse ? n >= 0 : n <= last) && !Quitting(in); n += reverse ? -24 : 24) {
     const uint32_t start = in.platform.Now();
     for (int j = 0; j < 24; ++j) {
@@ -181,7 +189,7 @@ void Scroll(Interpreter& in, int effect, int duration) {
                   static_cast<size_t>(3 * columns));
   };
   if (effect == 11 || effect == 12) {
-    const int frameMs = (w * duration / 640) / 80;
+    const int frameMs = ScaledFrameMs(w, duration, 640, 80);
     if (w < 8) return;
     for (int i = 0; i < w / 8 && !Quitting(in); ++i) {
       const uint32_t start = in.platform.Now();
@@ -197,7 +205,7 @@ void Scroll(Interpreter& in, int effect, int duration) {
     }
     return;
   }
-  const int frameMs = (h * duration / 480) / 80;
+  const int frameMs = ScaledFrameMs(h, duration, 480, 80);
   if (h < 6) return;
   for (int i = 0; i < h / 6 && !Quitting(in); ++i) {
     const uint32_t start = in.platform.Now();

@@ -148,6 +148,42 @@ TEST_F(EffectsTest, OnlyTheRectangleChanges) {
     }
 }
 
+// The first frame of each curtain on the 64 x 48 screen: lines n - 23j with
+// n = 0 forwards, and n = (64 x 1170 / 640) - 1 = 116 or (48 x 1010 / 480) - 1
+// = 100 backwards.
+TEST_F(EffectsTest, CurtainsStartFromTheirFirstLine) {
+  struct Case {
+    int effect;
+    std::vector<int> lines;
+  };
+  const Case cases[] = {{6, {0}}, {7, {1, 24, 47}}, {8, {0}}, {9, {8, 31}}};
+  for (const Case& c : cases) {
+    EffectsTest fresh;
+    fresh.platform.keepFrames = true;
+    RunEffect(fresh.in, c.effect, 0, "");
+    ASSERT_FALSE(fresh.platform.frames.empty());
+    const std::vector<Bgr>& first = fresh.platform.frames.front();
+    const bool columns = c.effect <= 7;
+    std::vector<int> shown;
+    for (int line = 0; line < (columns ? kWidth : kHeight); ++line) {
+      const int x = columns ? line : 0, y = columns ? 0 : line;
+      if (first[static_cast<size_t>(y) * kWidth + x] == PixelOf(fresh.in.graphics.composeSurface, x, y))
+        shown.push_back(line);
+    }
+    EXPECT_EQ(shown, c.lines) << "effect " << c.effect;
+  }
+}
+
+// Durations far beyond the screen-scaled range neither overflow nor hang:
+// a confirmed quit still cuts them short.
+TEST_F(EffectsTest, HugeDurationsKeepTheirFrameTimesPositive) {
+  for (int effect : {6, 8, 11, 13}) {
+    EffectsTest fresh;
+    const uint32_t took = fresh.Timed(effect, 2000000000);
+    EXPECT_GT(took, 1000000u) << effect;
+  }
+}
+
 TEST(EffectFrames, AnAllBlackMaskWipesEverythingInTheFirstFrame) {
   ImageObject display, next, mask;
   Paint(display, 8, 4, [](int, int) { return 0x111111u; });

@@ -42,6 +42,8 @@ class WindowPlatform : public FakePlatform {
   int width = 0, height = 0;
   std::vector<Bgr> window;  // rows top-down
   std::vector<Rect> presented;
+  bool keepFrames = false;
+  std::vector<std::vector<Bgr>> frames;  // the window after each present, when kept
 
   void Resize(int w, int h) {
     width = w, height = h;
@@ -54,6 +56,7 @@ class WindowPlatform : public FakePlatform {
         const uint8_t* p = picture.bits + static_cast<size_t>(picture.height - 1 - y) * picture.stride + 3 * x;
         window[static_cast<size_t>(y) * width + x] = Bgr{p[0], p[1], p[2]};
       }
+    if (keepFrames) frames.push_back(window);
   }
   Bgr At(int x, int y) const { return window[static_cast<size_t>(y) * width + x]; }
 };
