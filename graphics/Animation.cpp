@@ -27,8 +27,9 @@ bool AdvanceCell(ImageObject& image, uint32_t now) {
     delay = static_cast<uint32_t>(image.cellDelay);
   }
   if (now - image.frameTime <= delay) return false;
-  image.cell += image.cellStep;
-  if (image.cell >= image.cellCount || image.cell < 0) {
+  // In 64 bits: `cell` may hold any number a script gave.
+  const long long next = static_cast<long long>(image.cell) + image.cellStep;
+  if (next >= image.cellCount || next < 0) {
     switch (image.loopMode) {
       case kLoopWrap:
         image.cell = 0;
@@ -36,15 +37,17 @@ bool AdvanceCell(ImageObject& image, uint32_t now) {
       case kLoopStop:
         image.cell = image.cellCount - 1;
         return false;
-      case kLoopBounce:
+      case kLoopBounce: {
         image.cellStep = -image.cellStep;
-        image.cell += 2 * image.cellStep;
-        if (image.cell < 0 || image.cell >= image.cellCount) image.cell = 0;
+        const long long back = next + 2LL * image.cellStep;
+        image.cell = back < 0 || back >= image.cellCount ? 0 : static_cast<int32_t>(back);
         break;
+      }
       default:
-        image.cell -= image.cellStep;
         return false;
     }
+  } else {
+    image.cell = static_cast<int32_t>(next);
   }
   image.frameTime = now;
   return true;

@@ -1,6 +1,7 @@
 // Picture commands: background, standing pictures, colour filters, bars,
 // numbers and screen shaking.
 #include <algorithm>
+#include <climits>
 
 #include "graphics/CommandArguments.h"
 #include "graphics/Composition.h"
@@ -19,6 +20,13 @@ namespace qandor {
 namespace {
 
 int ScreenW(const Interpreter& in) { return in.shell.screenWidth; }
+
+int32_t Clamped(long long v) { return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
+
+// Marks x, y, x + width, y + height of a bar or number, whatever the sizes.
+void MarkSlot(Interpreter& in, int x, int y, long long width, long long height) {
+  AddDirtyRect(in, x, y, Clamped(x + width), Clamped(y + height));
+}
 int ScreenH(const Interpreter& in) { return in.shell.screenHeight; }
 
 // ---- background --------------------------------------------------------------
@@ -113,8 +121,8 @@ void Ld(Interpreter& in, int) {
     MarkStanding(in, picture);
     picture.tag = tag;
     LoadImageTag(in, picture.image, tag);
-    picture.x = in.graphics.humanPos[index] - picture.image.CellWidth() / 2;
-    picture.y = BaseLine(in) - picture.image.dib.height;
+    picture.x = Clamped(static_cast<long long>(in.graphics.humanPos[index]) - picture.image.CellWidth() / 2);
+    picture.y = Clamped(static_cast<long long>(BaseLine(in)) - picture.image.dib.height);
     MarkStanding(in, picture);
   }
   ExpectComma(in);
@@ -218,9 +226,9 @@ void Bar(Interpreter& in, int) {
   bar.maximum = NumberThenComma(in);
   bar.colour = ReadColourArgument(in);
   BarSlot& slot = in.graphics.screen.bars[n];
-  if (slot.x != -1) AddDirtyRect(in, slot.x, slot.y, slot.x + slot.width, slot.y + slot.height);
+  if (slot.x != -1) MarkSlot(in, slot.x, slot.y, slot.width, slot.height);
   slot = bar;
-  AddDirtyRect(in, bar.x, bar.y, bar.x + bar.width, bar.y + bar.height);
+  MarkSlot(in, bar.x, bar.y, bar.width, bar.height);
 }
 
 void BarClear(Interpreter& in, int) {
@@ -237,10 +245,9 @@ void Prnum(Interpreter& in, int) {
   number.charHeight = NumberThenComma(in);
   number.colour = ReadColourArgument(in);
   NumberSlot& slot = in.graphics.screen.numbers[n];
-  if (slot.x != -1)
-    AddDirtyRect(in, slot.x, slot.y, slot.x + 3 * slot.charWidth, slot.y + slot.charHeight);
+  if (slot.x != -1) MarkSlot(in, slot.x, slot.y, 3LL * slot.charWidth, slot.charHeight);
   slot = number;
-  AddDirtyRect(in, number.x, number.y, number.x + 3 * number.charWidth, number.y + number.charHeight);
+  MarkSlot(in, number.x, number.y, 3LL * number.charWidth, number.charHeight);
 }
 
 void PrnumClear(Interpreter& in, int) {
@@ -259,6 +266,9 @@ void ShowShifted(Interpreter& in, int dx, int dy) {
   if (frame.dib.width != g.displaySurface.dib.width || frame.dib.height != g.displaySurface.dib.height)
     frame.CreateSurface(g.displaySurface.dib.width, g.displaySurface.dib.height);
   frame.FillImage(0, 0, frame.dib.width, frame.dib.height, 0);
+  // A shift beyond the picture shows only black.
+  dx = std::clamp(dx, -frame.dib.width, frame.dib.width);
+  dy = std::clamp(dy, -frame.dib.height, frame.dib.height);
   frame.BlitInto(dx, dy, frame.dib.width, frame.dib.height, g.displaySurface, 0, 0);
   if (frame.dib.bits())
     in.platform.Present(frame.dib.View(), Rect{0, 0, ScreenW(in) - 1, ScreenH(in) - 1});
@@ -276,8 +286,8 @@ void Quake(Interpreter& in, int) {
   const int duration = EvaluateExpression(in);
   for (int step = 0; step < duration / 100 && !in.shell.quitRequested; ++step) {
     const uint32_t start = in.platform.Now();
-    const int dx = (NextRandom(in.script) % 7 - 3) * amplitude;
-    const int dy = (NextRandom(in.script) % 7 - 3) * amplitude;
+    const int dx = Clamped((NextRandom(in.script) % 7 - 3) * static_cast<long long>(amplitude));
+    const int dy = Clamped((NextRandom(in.script) % 7 - 3) * static_cast<long long>(amplitude));
     ShowShifted(in, dx, dy);
     WaitFrame(in, start, 100);
   }

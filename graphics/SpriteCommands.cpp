@@ -1,6 +1,7 @@
 // Sprite commands: load, move, show, hide, animate and remove sprites, the
 // sprite font and sprite scripts.
 #include <algorithm>
+#include <climits>
 
 #include "graphics/CommandArguments.h"
 #include "graphics/Composition.h"
@@ -74,6 +75,11 @@ void Csp(Interpreter& in, int) {
   if (!sprite.spriteTag.empty()) ClearSprite(in, sprite);
 }
 
+// A position moved by a script's amount stays a valid 32-bit number.
+int32_t SaturatedSum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::clamp<long long>(static_cast<long long>(a) + b, INT32_MIN, INT32_MAX));
+}
+
 void MoveSprite(Interpreter& in, bool relative) {
   EraseTextWindowWithEffect(in);
   const int number = NumberThenComma(in);
@@ -81,8 +87,8 @@ void MoveSprite(Interpreter& in, bool relative) {
   const int y = EvaluateExpression(in);
   Sprite& sprite = DefinedSprite(in, number);
   if (sprite.spriteVisible) MarkSprite(in, sprite);
-  sprite.spriteX = relative ? sprite.spriteX + x : x;
-  sprite.spriteY = relative ? sprite.spriteY + y : y;
+  sprite.spriteX = relative ? SaturatedSum(sprite.spriteX, x) : x;
+  sprite.spriteY = relative ? SaturatedSum(sprite.spriteY, y) : y;
   if (sprite.spriteVisible) MarkSprite(in, sprite);
   if (TakeComma(in)) {
     const long long given = EvaluateExpression(in);

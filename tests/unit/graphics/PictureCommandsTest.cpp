@@ -152,6 +152,23 @@ TEST_F(PictureCommandsTest, SpwaitReturnsAfterOneRunOfTheAnimation) {
   EXPECT_LE(platform.now - again, 2u);
 }
 
+// Numbers at the ends of the 32-bit range: positions saturate, rectangles
+// are cut to the screen, and nothing overflows (the sanitizer build checks).
+TEST_F(PictureCommandsTest, ExtremeNumbersNeitherOverflowNorCrash) {
+  WritePicture("a.bmp", 6, 2, [](int x, int) { return 0x010101u * static_cast<uint32_t>(x / 2 + 1); });
+  Run("lsp 0,\":c/3,100,0;a.bmp\",2147483647,0\nmsp 0,2147483647,-2147483647\nprint 1");
+  EXPECT_EQ(in.graphics.screen.sprites[0].spriteX, INT32_MAX);
+  Run("amsp 0,0,0\ncell 0,2147483647\nwait 150");
+  EXPECT_EQ(in.graphics.screen.sprites[0].spriteImage.cell, 0);  // wrapped
+  Run("humanpos -2147483647,0,2147483647\nld l,\"a.bmp\",1\nld r,\"a.bmp\",1");
+  EXPECT_EQ(in.graphics.screen.standing[0].x, INT32_MIN);
+  Run("bar 0,2147483647,2147483600,2147483600,2147483647,2147483647,1,#ff0000\nprint 1");
+  Run("bar 1,2147483647,-5,-5,2147483647,2147483647,-1,#ff0000\nprint 1");
+  Run("prnum 0,5,2147483600,0,1073741823,1073741823,#ffffff\nprint 1");
+  Run("bg #808080,1\nquake 2147483647,200\nquakex 3,0");
+  EXPECT_TRUE(WindowShows(in.graphics.displaySurface, Rect{0, 0, kWidth - 1, kHeight - 1}));
+}
+
 TEST_F(PictureCommandsTest, QuakeShakesForWholeStepsAndEndsOnTheDisplay) {
   Run("bg #ffffff,1");
   const uint32_t start = platform.now;
