@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
@@ -79,8 +80,11 @@ void Run(Interpreter& in, int definePass) {
 // The file commands (`filecreate`, `fileremove`) work in the current
 // directory: each run works in an empty folder of the fuzzer's own, removed at
 // exit (the commands make files only, no folders). The fuzzer itself keeps
-// its directory for the corpus and crash files.
-static char fuzzFolder[] = "/tmp/qandor-fuzz-script-XXXXXX";
+// its directory for the corpus and crash files. The folder is in memory when
+// /dev/shm exists: `filecreate` syncs each file it writes, and on a disk a
+// script that loops over it would slow the fuzzer to a few runs a second.
+static char fuzzFolder[] = "/dev/shm/qandor-fuzz-script-XXXXXX";
+static char fuzzFolderOnDisk[] = "/tmp/qandor-fuzz-script-XXXXXX";
 static int fuzzerDirectory = -1;
 
 static void RemoveFuzzFolder() {
@@ -93,7 +97,11 @@ static void RemoveFuzzFolder() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzerDirectory = open(".", O_RDONLY | O_DIRECTORY);
-  if (fuzzerDirectory < 0 || !mkdtemp(fuzzFolder)) std::abort();
+  if (fuzzerDirectory < 0) std::abort();
+  if (!mkdtemp(fuzzFolder)) {
+    if (!mkdtemp(fuzzFolderOnDisk)) std::abort();
+    std::strcpy(fuzzFolder, fuzzFolderOnDisk);
+  }
   std::atexit(RemoveFuzzFolder);
   return 0;
 }
