@@ -50,9 +50,11 @@ ReplyFifo::ReplyFifo(const std::string& folder) {
 }
 
 ReplyFifo::~ReplyFifo() {
+  // The name goes first: a program that opens it to write a late answer must
+  // not find a FIFO without a reader, where its open would block for ever.
+  if (!path_.empty()) unlink(path_.c_str());
   if (keepOpenFd_ >= 0) close(keepOpenFd_);
   if (readFd_ >= 0) close(readFd_);
-  if (!path_.empty()) unlink(path_.c_str());
   if (!ownFolder_.empty()) rmdir(ownFolder_.c_str());
 }
 
