@@ -314,7 +314,9 @@ void LoadFileOfTag(Interpreter& in, ImageObject& image, const ParsedImageTag& pa
     const std::string& path = copy.path.empty() ? loose : copy.path;
     if (!LoadPictureFile(in, image, path) && !quiet) ReportCannotOpen(in, name);
   }
-  if (parsed.hasMask) CombineWithMask(in, image, parsed.maskFile);
+  // The mask is combined with a picture that loaded: a picture missing
+  // quietly stays missing, so JPEG mode can retry it under its jpg name.
+  if (parsed.hasMask && image.HoldsPicture()) CombineWithMask(in, image, parsed.maskFile);
   if (!settings.jpegMode && !image.HoldsPicture()) ReportError(in, "エラー", "ロード失敗!");
 }
 

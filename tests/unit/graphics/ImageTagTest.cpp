@@ -405,6 +405,25 @@ TEST_F(ArchivedImageTest, AJpegThatFailsFromMemoryFallsBackToItsStoredBytesFromT
   EXPECT_TRUE(image.HoldsPicture());
 }
 
+TEST_F(ArchivedImageTest, JpegModeRetriesAMaskTagWhosePictureIsNotInTheArchive) {
+  // pic.bmp is missing; JPEG mode must try pic.jpg, not combine the mask
+  // with nothing and keep an empty picture.
+  Bytes jpeg = testing::MakeJpeg(4, 2, [](int, int) { return 0xFFFFFFu; });
+  std::string mask = SolidBmp(4, 2, 0x808080);
+  std::vector<uint8_t> lzss = LzssEncode(reinterpret_cast<const uint8_t*>(mask.data()), mask.size());
+  test::RawArchive archive;
+  archive.Add("pic.jpg", AsString(jpeg), 0);
+  archive.Add("mask.bmp", std::string(lzss.begin(), lzss.end()), 2);
+  archive.items.back().unpackedLength = static_cast<int64_t>(mask.size());
+  archive.Write("arc.qna");
+  in.graphics.pictureLoad.jpegMode = 1;
+  EXPECT_EQ(ErrorOf(":mmask.bmp;pic.bmp"), "no error");
+  ASSERT_TRUE(image.HoldsPicture());
+  EXPECT_EQ(image.dib.width, 8);
+  EXPECT_EQ(image.transMode, kTransAlpha);
+  EXPECT_EQ(PixelAt(image, 5, 1), 0x808080u);
+}
+
 TEST_F(ArchivedImageTest, OtherFormatsAreCopiedOutAndTheCopyDeleted) {
   Bytes png = testing::MakePng(3, 1, [](int, int) { return 0xFF00FF00u; }, false);
   test::RawArchive archive;
