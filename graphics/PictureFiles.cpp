@@ -1,5 +1,7 @@
 #include "graphics/PictureFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -32,13 +34,22 @@ File OpenAt(const ArchiveEntry& entry) {
   return file;
 }
 
-// Up to `length` bytes of the entry body (fewer when the archive ends).
+// Bytes of the archive behind the entry's body position.
+uint64_t BytesLeft(std::FILE* file, const ArchiveEntry& entry) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return 0;
+  uint64_t size = static_cast<uint64_t>(info.st_size);
+  return size > entry.bodyPosition ? size - entry.bodyPosition : 0;
+}
+
+// Up to `length` bytes of the entry body (fewer when the archive ends; a
+// length the archive cannot hold allocates only what it does hold).
 bool ReadEntry(const ArchiveEntry& entry, uint64_t length, std::vector<uint8_t>& out) {
   out.clear();
   if (length > kMaxEntryBytes) return false;
   File file = OpenAt(entry);
   if (!file) return false;
-  out.resize(length);
+  out.resize(std::min(length, BytesLeft(file.get(), entry)));
   out.resize(std::fread(out.data(), 1, out.size(), file.get()));
   return true;
 }
@@ -50,9 +61,17 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
+// The SPB header gives the size as two big-endian 16-bit numbers; a size no
+// surface may have is refused before the decoder allocates the picture.
+bool SpbSizeAllowed(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 4) return false;
+  int width = bytes[0] << 8 | bytes[1], height = bytes[2] << 8 | bytes[3];
+  return PictureSizeAllowed(width, height, 24);
+}
+
 void DecodeSpbInto(const std::vector<uint8_t>& bytes, ImageObject& image) {
   Picture24 picture;
-  if (DecodeSpb(bytes.data(), bytes.size(), picture)) {
+  if (SpbSizeAllowed(bytes) && DecodeSpb(bytes.data(), bytes.size(), picture)) {
     image.dib.AdoptPixels24(picture.width, picture.height, std::move(picture.bits));
   }
 }
@@ -123,7 +142,11 @@ void LoadArchivedBmp(Interpreter& in, ImageObject& image, const ArchiveEntry& en
     if (ReadEntry(entry, entry.storedLength, bytes)) DecodeSpbInto(bytes, image);
     return;
   }
-  uint64_t capacity = static_cast<uint64_t>(entry.unpackedLength) + 20;
+  // A match token of 13 bits yields at most 17 bytes, so no stream makes more
+  // than 11 bytes per stored byte: an unpacked length beyond that is a lie
+  // that need not be allocated.
+  uint64_t capacity =
+      std::min<uint64_t>(entry.unpackedLength, uint64_t{11} * entry.storedLength) + 20;
   if (capacity > kMaxEntryBytes) return;
   File file = OpenAt(entry);
   if (!file) return;

@@ -405,6 +405,33 @@ TEST_F(ArchivedImageTest, AJpegThatFailsFromMemoryFallsBackToItsStoredBytesFromT
   EXPECT_TRUE(image.HoldsPicture());
 }
 
+TEST_F(ArchivedImageTest, LzssEntriesDecodeWhateverUnpackedLengthTheyClaim) {
+  std::string bmp = SolidBmp(4, 3, 0x00FFFF);
+  std::vector<uint8_t> lzss = LzssEncode(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size());
+  struct Case {
+    int64_t unpackedLength;
+    bool loads;
+  } cases[] = {
+      {static_cast<int64_t>(bmp.size()), true},
+      {0xFFFFFFF0, true},  // a lie far beyond what the stream can yield
+      {static_cast<int64_t>(bmp.size()) - 40, false},  // the buffer cuts the pixels off
+  };
+  test::RawArchive archive;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    archive.Add("b" + std::to_string(i) + ".bmp", std::string(lzss.begin(), lzss.end()), 2);
+    archive.items.back().unpackedLength = cases[i].unpackedLength;
+  }
+  archive.Write("arc.qna");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    image.ResetImage();
+    std::string name = "b" + std::to_string(i) + ".bmp";
+    EXPECT_EQ(ErrorOf(name), cases[i].loads ? "no error" : "エラー|ロード失敗!") << name;
+    if (cases[i].loads) {
+      EXPECT_EQ(PixelAt(image, 3, 2), 0x00FFFFu);
+    }
+  }
+}
+
 TEST_F(ArchivedImageTest, JpegModeRetriesAMaskTagWhosePictureIsNotInTheArchive) {
   // pic.bmp is missing; JPEG mode must try pic.jpg, not combine the mask
   // with nothing and keep an empty picture.
