@@ -1,6 +1,7 @@
 #include "graphics/SpbCodec.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "archive/BitWriter.h"
 
@@ -28,6 +29,18 @@ class BitReader {
 
  private:
   void Refill() {
+    if (end_ - p_ >= 8) {
+      // Eight bytes at once; the bytes taken are those that fit whole. The
+      // bits of the next byte that also land in the accumulator are that
+      // byte's own, so taking it later changes nothing.
+      uint64_t word;
+      std::memcpy(&word, p_, 8);
+      acc_ |= __builtin_bswap64(word) >> bits_;
+      int take = (64 - bits_) >> 3;
+      p_ += take;
+      bits_ += 8 * take;
+      return;
+    }
     while (bits_ <= 56 && p_ < end_) {
       acc_ |= static_cast<uint64_t>(*p_++) << (56 - bits_);
       bits_ += 8;
@@ -83,6 +96,30 @@ int WidthFor(int d) {
 
 }  // namespace
 
+// The snake walk of the decoder on the pixel memory itself: one channel
+// byte, moved three bytes along the row, or one row up the picture (memory
+// rows are bottom-up) at the row's end.
+struct SnakeCursor {
+  uint8_t* p;
+  int stride, lastX;
+  int x = 0, dir = 1;
+  void Step() {
+    if (x == (dir > 0 ? lastX : 0)) {
+      p -= stride;
+      dir = -dir;
+    } else {
+      x += dir;
+      p += 3 * dir;
+    }
+  }
+};
+
+// The value a group's n-bit field gives after `previous`.
+inline uint8_t Apply(uint8_t previous, uint32_t v, int n) {
+  if (n == 8) return static_cast<uint8_t>(v);
+  return static_cast<uint8_t>((v & 1) ? previous + (v + 1) / 2 : previous - v / 2);
+}
+
 bool DecodeSpb(const uint8_t* data, size_t size, Picture24& out) {
   BitReader in(data, size);
   int width = static_cast<int>(in.Read(16));
@@ -98,24 +135,29 @@ bool DecodeSpb(const uint8_t* data, size_t size, Picture24& out) {
   picture.height = height;
   picture.stride = (width * 3 + 3) & ~3;
   picture.bits.assign(static_cast<size_t>(picture.stride) * height, 0);
-  uint8_t* bits = picture.bits.data();
 
   for (int channel = 0; channel < 3; ++channel) {
+    SnakeCursor cursor{&picture.bits[ChannelOffset(picture, 0, 0, channel)], picture.stride,
+                       width - 1};
     uint8_t previous = static_cast<uint8_t>(in.Read(8));
-    bits[ChannelOffset(picture, 0, 0, channel)] = previous;
-    SnakeWalk walk{width, height};
-    walk.Step();
-    while (walk.Inside()) {
+    *cursor.p = previous;
+    // Pixels after the top-left one; the last group may hold surplus values,
+    // which are read but not stored.
+    uint64_t remaining = static_cast<uint64_t>(width) * height - 1;
+    while (remaining > 0) {
       int n = CodeWidth(in.Read(3), in);
+      int store = remaining < 4 ? static_cast<int>(remaining) : 4;
+      remaining -= store;
+      if (n == 0) {
+        for (int k = 0; k < store; ++k) cursor.Step(), *cursor.p = previous;
+        continue;
+      }
+      // The group's four fields in one read, the first in the top bits.
+      uint32_t fields = in.Read(4 * n);
+      uint32_t mask = (1u << n) - 1;
       for (int k = 0; k < 4; ++k) {
-        if (n == 8) {
-          previous = static_cast<uint8_t>(in.Read(8));
-        } else if (n > 0) {
-          uint32_t v = in.Read(n);
-          previous = static_cast<uint8_t>((v & 1) ? previous + (v + 1) / 2 : previous - v / 2);
-        }
-        if (walk.Inside()) bits[ChannelOffset(picture, walk.x, walk.y, channel)] = previous;
-        walk.Step();
+        previous = Apply(previous, (fields >> (n * (3 - k))) & mask, n);
+        if (k < store) cursor.Step(), *cursor.p = previous;
       }
       if (in.Overrun()) return false;
     }
