@@ -46,6 +46,19 @@ class DirectoryInput {
 
 bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
+// A byte that can follow a lead byte in a two-byte Shift-JIS character
+// (0x40..0x7E, 0x80..0xFC). A lead byte before anything else stands alone,
+// so a '/' behind it is still a separator.
+bool IsSjisTrailByte(char c) {
+  auto b = static_cast<uint8_t>(c);
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// True when name[i] starts a two-byte character.
+bool StartsPair(std::string_view name, size_t i) {
+  return i + 1 < name.size() && IsSjisLeadByte(name[i]) && IsSjisTrailByte(name[i + 1]);
+}
+
 }  // namespace
 
 DirectoryListing ReadDirectory(std::FILE* file, ArchiveFormat format) {
@@ -95,7 +108,7 @@ bool NormaliseRequest(std::string_view request, std::string& out) {
 std::string EntryKey(std::string_view storedName) {
   std::string key(storedName);
   for (size_t i = 0; i + 1 < key.size(); ++i) {
-    if (IsSjisLeadByte(key[i])) {
+    if (StartsPair(key, i)) {
       ++i;
       if (IsAsciiUpper(key[i])) key[i] = static_cast<char>(key[i] + 32);
     }
@@ -106,7 +119,7 @@ std::string EntryKey(std::string_view storedName) {
 std::string_view BaseName(std::string_view sjisName) {
   size_t start = 0;
   for (size_t i = 0; i < sjisName.size(); ++i) {
-    if (IsSjisLeadByte(sjisName[i]) && i + 1 < sjisName.size()) {
+    if (StartsPair(sjisName, i)) {
       ++i;
     } else if (sjisName[i] == '\\' || sjisName[i] == '/') {
       start = i + 1;
@@ -127,7 +140,7 @@ bool SplitConfinedName(std::string_view sjisName, std::vector<std::string>& comp
   std::string current;
   for (size_t i = 0; i < sjisName.size(); ++i) {
     char c = sjisName[i];
-    if (IsSjisLeadByte(c) && i + 1 < sjisName.size()) {
+    if (StartsPair(sjisName, i)) {
       current.push_back(c);
       current.push_back(sjisName[++i]);
     } else if (c == '\\' || c == '/') {

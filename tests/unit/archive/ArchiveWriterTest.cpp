@@ -151,16 +151,33 @@ TEST_F(WriterTest, ExtractRefusesNamesThatLeaveTheFolder) {
       .Add("\\root.txt", "2")
       .Add("c:\\drive.txt", "3")
       .Add("a\\.\\b.txt", "4")
+      .Add("a\x81/..\\b.txt", "6")  // a lone lead byte: the '/' still separates
       .Add("fine\\ok.txt", "5")
       .Write("evil.qna");
   mkdir("out", 0755);
   std::vector<std::string> notes;
   EXPECT_FALSE(ExtractArchive("evil.qna", false, "out", {}, notes));
-  EXPECT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes.size(), 5u);
   EXPECT_EQ(ReadBytes("out/fine/ok.txt"), "5");
   EXPECT_FALSE(PathExists("escape.txt"));
   EXPECT_FALSE(PathExists("/root.txt") && ReadBytes("/root.txt") == "2");
   ASSERT_EQ(std::system("test $(find out -type f | wc -l) -eq 1"), 0);
+}
+
+TEST_F(WriterTest, ExtractRefusesBodiesOutsideTheArchive) {
+  RawArchive broken;
+  broken.Add("pic.bmp", "xx", 1).Add("far.dat", "x", 2).Add("ok.txt", "fine");
+  broken.items[0].storedLength = 0xFFFFFFF0;  // never allocated
+  broken.items[1].offset = 1 << 20;
+  broken.Write("broken.qna");
+  std::vector<std::string> notes;
+  EXPECT_FALSE(ExtractArchive("broken.qna", false, "out", {}, notes));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], "pic.bmp: damaged SPB picture");
+  EXPECT_EQ(notes[1], "far.dat: body lies outside the archive");
+  EXPECT_FALSE(PathExists("out/pic.bmp"));
+  EXPECT_FALSE(PathExists("out/far.dat"));
+  EXPECT_EQ(ReadBytes("out/ok.txt"), "fine");
 }
 
 TEST_F(WriterTest, ExtractNamedEntriesOnly) {
