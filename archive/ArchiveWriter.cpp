@@ -267,7 +267,7 @@ bool ListArchive(const std::string& archivePath, bool qn2, DirectoryListing& lis
 bool WriteEntryContents(std::FILE* archive, const DirectoryEntry& item, bool qn2,
                         std::FILE* out, std::string& error) {
   const QnaEntry& e = item.entry;
-  if (fseeko(archive, static_cast<off_t>(e.offset + (qn2 ? 1 : 0)), SEEK_SET) != 0) {
+  if (!SeekInsideFile(archive, e.offset + (qn2 ? 1 : 0))) {
     error = "body lies outside the archive";
     return false;
   }
@@ -287,6 +287,14 @@ bool WriteEntryContents(std::FILE* archive, const DirectoryEntry& item, bool qn2
     return true;
   }
   if (e.method == 1) {
+    // The body is read whole; a length that runs past the end of the
+    // archive is refused before anything is allocated for it.
+    struct stat st;
+    if (fstat(fileno(archive), &st) != 0 ||
+        e.offset + (qn2 ? 1 : 0) + e.storedLength > static_cast<uint64_t>(st.st_size)) {
+      error = "damaged SPB picture";
+      return false;
+    }
     std::vector<uint8_t> body(e.storedLength);
     size_t got = std::fread(body.data(), 1, body.size(), archive);
     Picture24 picture;

@@ -108,7 +108,7 @@ std::string ExtractFromBuiltinArchive(const std::string& archivePath, std::strin
   if (hit) {
     std::string destination = destinationFolder + SjisToUtf8(base);
     WorkFileWriter work(destination);
-    if (work.File() && fseeko(file, static_cast<off_t>(hit->offset), SEEK_SET) == 0 &&
+    if (work.File() && SeekInsideFile(file, hit->offset) &&
         CopyBytes(file, work.File(), hit->storedLength) && work.Commit())
       copy = destination;
   }

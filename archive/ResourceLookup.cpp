@@ -136,8 +136,7 @@ bool CopyEntry(const ArchiveEntry& entry, const std::string& workPath) {
   std::FILE* archive = std::fopen(entry.archivePath.c_str(), "rb");
   if (!archive) return false;
   WorkFileWriter work(workPath);
-  bool ok = work.File() != nullptr &&
-            fseeko(archive, static_cast<off_t>(entry.bodyPosition), SEEK_SET) == 0;
+  bool ok = work.File() != nullptr && SeekInsideFile(archive, entry.bodyPosition);
   if (ok) {
     if (entry.method == 2)
       ok = LzssDecodeToFile(archive, entry.storedLength, work.File()) >= 0;

@@ -42,6 +42,12 @@ bool WorkFileWriter::Commit() {
   return ok;
 }
 
+bool SeekInsideFile(std::FILE* file, uint64_t position) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || position > static_cast<uint64_t>(st.st_size)) return false;
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+}
+
 bool CopyBytes(std::FILE* from, std::FILE* to, uint64_t count) {
   std::vector<char> block(1 << 16);
   while (count > 0) {

@@ -27,6 +27,10 @@ class WorkFileWriter {
   std::FILE* file_ = nullptr;
 };
 
+// Seeks to `position`; false when that lies beyond the end of the file (a
+// seek there would succeed and every read would then come back empty).
+bool SeekInsideFile(std::FILE* file, uint64_t position);
+
 // Copies exactly `count` bytes; false on a short read or a write error.
 bool CopyBytes(std::FILE* from, std::FILE* to, uint64_t count);
 

@@ -81,12 +81,16 @@ TEST_F(ExtractTest, CopiesThatCannotBeMadeAreTheOpenError) {
   RawArchive farOffset;
   farOffset.Add("far.wav", "abc");
   farOffset.items[0].offset = 1 << 30;
+  RawArchive lzssFar;  // an LZSS body that starts beyond the end of the file
+  lzssFar.Add("far.ogg", Lzss("music"), 2);
+  lzssFar.items[0].offset = 1 << 20;
   RawArchive dots;
   dots.Add("se\\..", "x").Add("se\\", "y");
   Case cases[] = {
       {"SPB picture", spb, "pic.bmp"},
       {"stored length past the end", shortBody, "cut.wav"},
       {"offset past the end", farOffset, "far.wav"},
+      {"LZSS body past the end", lzssFar, "far.ogg"},
       {"base name ..", dots, "se\\.."},
       {"empty base name", dots, "se\\"},
   };
@@ -162,6 +166,9 @@ TEST_F(ExtractTest, BrokenBuiltInArchivesDeliverNothing) {
   std::string bytes = good.Bytes();
   RawArchive longBody = good;
   longBody.items[1].storedLength = 500;
+  RawArchive farEmpty = good;  // nothing to copy, but from beyond the end
+  farEmpty.items[1].offset = 1 << 20;
+  farEmpty.items[1].storedLength = 0;
   struct Case {
     const char* what;
     std::string bytes;
@@ -171,6 +178,7 @@ TEST_F(ExtractTest, BrokenBuiltInArchivesDeliverNothing) {
       {"cut inside the second entry", bytes.substr(0, bytes.find("b.wav") + 6), "b.wav"},
       {"header cut", bytes.substr(0, 4), "a.wav"},
       {"body past the end", longBody.Bytes(), "b.wav"},
+      {"empty body beyond the end", farEmpty.Bytes(), "b.wav"},
   };
   AddArchiveRegistration(in, "data.sar|plugins\\scrunarc.dll");
   AddArchiveRegistration(in, "missing.sar|scrunarc.dll");
