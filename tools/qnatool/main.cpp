@@ -23,8 +23,28 @@ int Usage() {
   return 2;
 }
 
+// Names come from the archive: control characters (C0, DEL and C1) are
+// shown as '?' so that a name cannot drive the terminal.
+std::string Printable(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out.push_back('?');
+    } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+      out.push_back('?');
+      ++i;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
 void PrintNotes(const std::vector<std::string>& notes) {
-  for (const std::string& note : notes) std::fprintf(stderr, "qnatool: %s\n", note.c_str());
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "qnatool: %s\n", Printable(note).c_str());
 }
 
 const char* MethodName(int method) {
@@ -70,7 +90,7 @@ int List(const std::string& archive, bool qn2, const std::vector<std::string>& r
     return 1;
   }
   for (const DirectoryEntry& item : listing.entries)
-    std::printf("%s\t%s\t%u\t%u\n", SjisToUtf8(item.name).c_str(), MethodName(item.entry.method),
+    std::printf("%s\t%s\t%u\t%u\n", Printable(SjisToUtf8(item.name)).c_str(), MethodName(item.entry.method),
                 item.entry.storedLength, item.entry.unpackedLength);
   return 0;
 }
