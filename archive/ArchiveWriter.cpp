@@ -126,9 +126,31 @@ bool CollectFiles(const std::string& folder, std::vector<PackSource>& files, std
     return false;
   }
   std::set<std::string> seen;
-  for (const fs::directory_entry& item : it) {
+  // The folders that contain the current one, by device and inode: a
+  // symbolic link back to one of them would repeat it without end.
+  std::vector<std::pair<dev_t, ino_t>> enclosing;
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) enclosing.push_back({st.st_dev, st.st_ino});
+  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) {
+      error = "cannot read folder " + folder + ": " + ec.message();
+      return false;
+    }
+    const fs::directory_entry& item = *it;
+    if (item.is_directory(ec)) {
+      enclosing.resize(std::min<size_t>(enclosing.size(), static_cast<size_t>(it.depth()) + 1));
+      std::pair<dev_t, ino_t> id{};
+      if (::stat(item.path().c_str(), &st) == 0) id = {st.st_dev, st.st_ino};
+      if (id == std::pair<dev_t, ino_t>{} ||
+          std::find(enclosing.begin(), enclosing.end(), id) != enclosing.end())
+        it.disable_recursion_pending();
+      else
+        enclosing.push_back(id);
+      continue;
+    }
     if (!item.is_regular_file(ec)) continue;
-    std::string relative = fs::relative(item.path(), folder, ec).generic_string();
+    // The name as it lies under the folder: a symbolic link keeps its own name.
+    std::string relative = item.path().lexically_relative(folder).generic_string();
     PackSource source;
     if (!ArchiveNameOf(relative, source.name)) {
       error = "file name cannot be stored (no Shift-JIS form, or longer than 255 bytes): " + relative;
@@ -140,6 +162,10 @@ bool CollectFiles(const std::string& folder, std::vector<PackSource>& files, std
     }
     source.path = item.path().string();
     files.push_back(std::move(source));
+  }
+  if (ec) {
+    error = "cannot read folder " + folder + ": " + ec.message();
+    return false;
   }
   std::sort(files.begin(), files.end(),
             [](const PackSource& a, const PackSource& b) { return a.name < b.name; });

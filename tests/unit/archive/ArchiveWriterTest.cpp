@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <random>
+#include <set>
 
 #include "archive/ArchiveWriter.h"
 #include "archive/ResourceLookup.h"
@@ -187,6 +188,26 @@ TEST_F(WriterTest, ExtractNamedEntriesOnly) {
   EXPECT_TRUE(ReadBytes("out/se/noise.wav") == files_[4].second);
   EXPECT_FALSE(PathExists("out/large.dat"));
   EXPECT_FALSE(ExtractArchive("arc.qna", false, "out", {"missing.txt"}, notes));
+}
+
+TEST_F(WriterTest, SymbolicLinksArePackedUnderTheirOwnNames) {
+  ASSERT_EQ(symlink("noise.wav", "src/se/alias.wav"), 0);
+  ASSERT_EQ(symlink("..", "src/se/up"), 0);  // a loop back to the packed folder
+  mkdir("other", 0755);
+  WriteBytes("other/o.txt", "o");
+  ASSERT_EQ(symlink("../other", "src/outside"), 0);  // a folder beside it
+  std::vector<PackSource> sources;
+  std::string error;
+  ASSERT_TRUE(CollectFiles("src", sources, error)) << error;
+  std::set<std::string> names;
+  for (const PackSource& source : sources) {
+    EXPECT_EQ(source.name.find(".."), std::string::npos) << source.name;
+    names.insert(source.name);
+  }
+  EXPECT_TRUE(names.count("se\\alias.wav"));
+  EXPECT_TRUE(names.count("se\\noise.wav"));
+  EXPECT_TRUE(names.count("outside\\o.txt"));
+  EXPECT_FALSE(names.count("se\\up\\empty.txt"));  // the loop is not entered
 }
 
 TEST_F(WriterTest, NamesThatCollideAfterLowerCasingAreRefused) {
