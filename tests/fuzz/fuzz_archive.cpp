@@ -1,6 +1,7 @@
 // The qna directory reader over arbitrary bytes, in both layouts, read from
 // memory: every entry it yields must lie inside what was read, and the name
-// helpers must accept whatever names it yields.
+// helpers must accept whatever names it yields without letting a name turn
+// into more than one file-system component.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "archive/ArchiveDirectory.h"
+#include "platform/Encoding.h"
 
 using namespace qandor;
 
@@ -25,11 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string key = EntryKey(item.name), request;
       if (key.size() != item.name.size()) __builtin_trap();
       if (NormaliseRequest(item.name, request) && EntryKey(request) != request) __builtin_trap();
+      // Confined parts stay single file-system components once converted.
       if (SplitConfinedName(item.name, parts))
-        for (const std::string& part : parts)
-          if (part.empty() || part == "." || part == "..") __builtin_trap();
+        for (const std::string& part : parts) {
+          std::string utf8 = SjisToUtf8(part);
+          if (part.empty() || utf8 == "." || utf8 == ".." || utf8.find('/') != std::string::npos)
+            __builtin_trap();
+        }
       std::string_view base = BaseName(item.name);
       if (base.size() > item.name.size()) __builtin_trap();
+      if (SjisToUtf8(BaseName(request)).find('/') != std::string::npos) __builtin_trap();
     }
   }
   return 0;
