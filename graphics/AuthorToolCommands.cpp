@@ -2,6 +2,8 @@
 // They write their pictures into the game folder.
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "graphics/AuthorTools.h"
 #include "graphics/CommandArguments.h"
 #include "graphics/ImageTag.h"
@@ -66,13 +68,23 @@ void ChainBmp(Interpreter& in, int) {
   Save(in, chained, "out.bmp");
 }
 
+// Pictures with a palette are compared by their colours.
+void LoadBmpAs24Bit(Interpreter& in, const std::string& name, ImageObject& image) {
+  LoadBmp(in, name, image);
+  if (image.dib.BitCount() == 24) return;
+  ImageObject expanded;
+  expanded.CreateSurface(image.dib.width, image.dib.height);
+  expanded.BlitInto(0, 0, image.dib.width, image.dib.height, image, 0, 0);
+  image = std::move(expanded);
+}
+
 void BlackWhiteToAlpha(Interpreter& in, bool whiteGiven) {
   std::string name;
   ReadStringArgument(in, name);
   ImageObject onBlack, onWhite;
-  LoadBmp(in, name + "_b.bmp", onBlack);
+  LoadBmpAs24Bit(in, name + "_b.bmp", onBlack);
   if (whiteGiven) {
-    LoadBmp(in, name + "_w.bmp", onWhite);
+    LoadBmpAs24Bit(in, name + "_w.bmp", onWhite);
   } else {
     onWhite.CreateSurface(onBlack.dib.width, onBlack.dib.height);
     onWhite.FillImage(0, 0, onBlack.dib.width, onBlack.dib.height, 0xFFFFFF);

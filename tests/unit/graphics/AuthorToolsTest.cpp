@@ -4,6 +4,7 @@
 
 #include "graphics/AuthorTools.h"
 #include "platform/Paths.h"
+#include "tests/unit/graphics/PictureFixtures.h"
 #include "tests/unit/graphics/PictureScriptFixture.h"
 
 namespace qandor::test {
@@ -61,6 +62,31 @@ TEST_F(AuthorToolsTest, Bw2a2WritesIntoTheOutFolder) {
   ImageObject out = Load("out/x.bmp");
   ASSERT_TRUE(out.HoldsPicture());
   EXPECT_EQ(out.dib.width, 4);
+}
+
+// Pictures with a palette (as paint programs often save them) are read by
+// their colours, not refused as pictures of different sizes.
+TEST_F(AuthorToolsTest, Bw2aReadsPicturesWithAPalette) {
+  testing::BmpSpec spec;
+  spec.width = 2, spec.height = 2, spec.bitCount = 8;
+  spec.palette = {0x000000, 0x808080, 0xFFFFFF};
+  spec.pixels = {1, 0, 0, 0, 1, 0, 0, 0};  // bottom row first: x = 0 drawn, x = 1 background
+  const testing::Bytes onBlack = testing::MakeBmp(spec);
+  spec.pixels = {1, 2, 0, 0, 1, 2, 0, 0};
+  const testing::Bytes onWhite = testing::MakeBmp(spec);
+  for (const auto& [name, bytes] : {std::pair{"y_b.bmp", onBlack}, std::pair{"y_w.bmp", onWhite}}) {
+    FILE* f = std::fopen(name, "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  Run("bw2a \"y\"");
+  ImageObject out = Load("out/y.bmp");
+  ASSERT_TRUE(out.HoldsPicture());
+  ASSERT_EQ(out.dib.width, 4);
+  EXPECT_EQ(PixelOf(out, 0, 0), FromRgb(0x808080));
+  EXPECT_EQ(PixelOf(out, 2, 0), FromRgb(0));         // opaque
+  EXPECT_EQ(PixelOf(out, 3, 0), FromRgb(0xFFFFFF));  // transparent
 }
 
 }  // namespace
