@@ -34,8 +34,14 @@ void DrawTextWindowLayer(Interpreter& in, ImageObject& target, const Rect& area)
                     std::min({area.right, w.windowRight, target.dib.width - 1}),
                     std::min({area.bottom, w.windowBottom, target.dib.height - 1})};
   if (w.windowColour == -1) {
-    BlendImage(w.windowImage, target, Rect{area.left, area.top, area.right + 2, area.bottom + 2},
-               w.windowLeft, w.windowTop);
+    // The picture may reach 2 pixels beyond the window's corners, but never
+    // beyond the area: pixels outside it were not rebuilt, and blending them
+    // again would darken them with every refresh.
+    const Rect clip{std::max(area.left, w.windowLeft), std::max(area.top, w.windowTop),
+                    static_cast<int>(std::min<long long>(area.right, w.windowRight + 2LL)),
+                    static_cast<int>(std::min<long long>(area.bottom, w.windowBottom + 2LL))};
+    if (clip.left <= clip.right && clip.top <= clip.bottom)
+      BlendImage(w.windowImage, target, clip, w.windowLeft, w.windowTop);
   } else if (w.windowColour != 0xFFFFFF && inside.left <= inside.right && inside.top <= inside.bottom) {
     MultiplyByColour(target, inside, static_cast<uint32_t>(w.windowColour));
   }

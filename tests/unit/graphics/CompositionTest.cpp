@@ -168,6 +168,25 @@ TEST_F(CompositionTest, WindowBackPutsTheTextWindowBelowTheFrontSprites) {
   EXPECT_EQ(At(10, 10), (Bgr{mulTable[0x80][bg[0]], mulTable[0x80][bg[1]], mulTable[0x80][bg[2]]}));
 }
 
+// A half-transparent window picture drawn over a small area inside the
+// window must not be blended a second time over pixels beside the area that
+// were not rebuilt: repeated small refreshes (an animated sprite in the
+// window) would darken stripes of it.
+TEST_F(CompositionTest, RefreshingPartOfAWindowPictureLeavesTheRestAsComposed) {
+  TextWindowLayer& w = model.textWindow;
+  w.windowShown = 1, w.windowLeft = 4, w.windowTop = 4, w.windowRight = 43, w.windowBottom = 33;
+  w.windowColour = -1;
+  Paint(w.windowImage, 40, 30, [](int, int) { return 0x000000u; });
+  w.windowImage.alpha = 128;
+  ComposeScreen(in);
+  ImageObject whole;
+  whole.CreateSurface(kWidth, kHeight);
+  whole.BlitInto(0, 0, kWidth, kHeight, in.graphics.composeSurface, 0, 0);
+  for (int i = 0; i < 3; ++i) ComposeScreen(in, Rect{10, 10, 20, 15});
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), PixelOf(whole, x, y)) << x << "," << y;
+}
+
 TEST_F(CompositionTest, DirtyRectUnitesAndClipsToTheScreen) {
   AddDirtyRect(in, 10, 10, 20, 20);
   AddDirtyRect(in, 5, 15, 12, 30);
