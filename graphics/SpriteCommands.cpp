@@ -156,10 +156,17 @@ void SpWait(Interpreter& in, int) {
   if (sprite.spriteTag.empty() || !image.HoldsPicture() || !sprite.spriteVisible) return;
   if (image.cellCount < 2 || image.loopMode == kLoopNone) return;
   const int last = image.cellCount - 1;
+  // A negative delay never passes: the animation is stuck on that cell, and
+  // waiting for it would never end.
+  auto stuck = [&] { return CurrentDelay(image) < 0; };
   if (image.loopMode != kLoopStop) {
-    while (image.cell == 0 && !in.shell.quitRequested) WaitMs(in, 1, false);
+    while (image.cell == 0 && !in.shell.quitRequested) {
+      if (stuck()) return;
+      WaitMs(in, 1, false);
+    }
   }
   while (!in.shell.quitRequested) {
+    if (stuck()) return;
     WaitMs(in, 1, false);
     if (image.loopMode == kLoopStop && image.cell >= last) {
       WaitMs(in, CurrentDelay(image), false);

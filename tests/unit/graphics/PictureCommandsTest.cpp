@@ -150,6 +150,11 @@ TEST_F(PictureCommandsTest, SpwaitReturnsAfterOneRunOfTheAnimation) {
   const uint32_t again = platform.now;
   Run("spwait 1\nspwait 0\nspwait 200");  // no animation, hidden, no picture
   EXPECT_LE(platform.now - again, 2u);
+  // Negative delays never pass: the animation is stuck, spwait returns.
+  Run("lsp 2,\":c/3,-5,0;a.bmp\",0,0\nlsp 3,\":c/3,<100,-1,100>,0;a.bmp\",0,0\nprint 1");
+  const uint32_t stuck = platform.now;
+  Run("spwait 2\nspwait 3");
+  EXPECT_LE(platform.now - stuck, 200u);
 }
 
 // Numbers at the ends of the 32-bit range: positions saturate, rectangles
