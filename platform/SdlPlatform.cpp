@@ -70,7 +70,6 @@ bool SdlPlatform::Create(std::string& error) {
     return false;
   }
   SDL_StartTextInput();
-  startTicks_ = SDL_GetTicks();
   return true;
 }
 
@@ -89,8 +88,12 @@ SdlPlatform::~SdlPlatform() {
 
 // ---- clock -----------------------------------------------------------------
 
-// Milliseconds since the window opened: the clock the replay and the time
-// limit count by, as the headless clock starts at 0.
+// The clock the engine, the replay and the time limit count by. Until the
+// window is shown it advances only by the engine's own sleeps, as the headless
+// clock does; from then on it follows the real clock. So the time the program
+// spends starting up (SDL, the X server, reading the script and the archives)
+// is never seen by the game: on a slow or loaded machine a replay still meets
+// the same waits as in a headless run.
 uint32_t SdlPlatform::Now() {
   uint32_t now = RunTime();
   // A long computation after a picture change still shows it soon.
@@ -101,10 +104,11 @@ uint32_t SdlPlatform::Now() {
 void SdlPlatform::Sleep(uint32_t ms) {
   FlushRedraw();
   SDL_Delay(ms);
+  if (!shown_) hiddenTime_ += ms;
   CheckTimeLimit();
 }
 
-uint32_t SdlPlatform::RunTime() { return SDL_GetTicks() - startTicks_; }
+uint32_t SdlPlatform::RunTime() { return shown_ ? SDL_GetTicks() - startTicks_ : hiddenTime_; }
 
 void SdlPlatform::SetTimeLimit(uint32_t ms, std::function<void()> hook) {
   limitSet_ = true;
@@ -431,6 +435,8 @@ void SdlPlatform::Minimize() {
 
 void SdlPlatform::ShowWindow() {
   if (shown_) return;
+  // The real clock takes over from the time slept while hidden.
+  startTicks_ = SDL_GetTicks() - hiddenTime_;
   shown_ = true;
   if (options_.fullScreen) SetFullScreen(true);
   SDL_ShowWindow(window_);

@@ -39,7 +39,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   static std::unique_ptr<SdlPlatform> Open(const SdlOptions& options, std::string& error);
   ~SdlPlatform() override;
 
-  // Replays recorded input by the real clock (times count from Open), on top
+  // Replays recorded input by the run's clock (see Now), on top
   // of the player's own input. Message boxes and input dialogs take their
   // answers from the replay while it has one queued, and are shown otherwise.
   void SetReplay(std::vector<ReplayEvent> events);
@@ -134,7 +134,8 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t pendingSince_ = 0;
   static constexpr uint32_t kMaxRedrawDelayMs = 15;
 
-  uint32_t startTicks_ = 0;
+  uint32_t startTicks_ = 0;  // SDL ticks at run time 0 (set when the window is shown)
+  uint32_t hiddenTime_ = 0;  // run time before the window is shown: the sum of the sleeps
   bool replaying_ = false;
   ReplayPlayer player_;
   std::set<int> replayKeys_;
