@@ -46,7 +46,7 @@ void HeadlessPlatform::AdvanceTo(uint64_t target) {
 
     for (auto& [id, timer] : timers_) {
       if (timer.due > now_) continue;
-      PostTimerTick(id);
+      queue_.PostTimerTick(id);
       timer.due += timer.period;
       if (timer.due <= now_) timer.due = now_ + timer.period;
     }
@@ -61,26 +61,9 @@ void HeadlessPlatform::AdvanceTo(uint64_t target) {
 
 void HeadlessPlatform::DeliverDue() { player_.DeliverDue(static_cast<uint32_t>(now_), *this); }
 
-void HeadlessPlatform::PostTimerTick(uint32_t id) {
-  // Like WM_TIMER on Windows: at most one tick of a timer waits in the queue.
-  for (const Message& m : queue_)
-    if (m.id == WM_TIMER && m.wParam == id) return;
-  queue_.push_back({WM_TIMER, id, 0});
-}
-
 bool HeadlessPlatform::PeekMessage(Message& out, bool remove, uint32_t id) {
   DeliverDue();
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (id != 0 && it->id != id) continue;
-    out = *it;
-    if (remove) queue_.erase(it);
-    return true;
-  }
-  return false;
-}
-
-void HeadlessPlatform::RemoveMessages(uint32_t id) {
-  std::erase_if(queue_, [id](const Message& m) { return m.id == id; });
+  return queue_.Peek(out, remove, id);
 }
 
 void HeadlessPlatform::SetTimer(uint32_t id, uint32_t periodMs) {
@@ -104,7 +87,7 @@ void HeadlessPlatform::ReplayDump(const std::string& file) {
 void HeadlessPlatform::SetPointer(int x, int y) {
   if (pointer_.x == x && pointer_.y == y) return;
   pointer_ = {x, y};
-  queue_.push_back({WM_MOUSEMOVE, 0, MakeLParam(x, y)});
+  queue_.Post({WM_MOUSEMOVE, 0, MakeLParam(x, y)});
 }
 
 void HeadlessPlatform::SetScreenSize(int width, int height) {

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/MessageQueue.h"
 #include "platform/Platform.h"
 #include "platform/Replay.h"
 
@@ -49,8 +49,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void Sleep(uint32_t ms) override;
 
   bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override;
-  void RemoveMessages(uint32_t id) override;
-  void PostMessage(const Message& message) override { queue_.push_back(message); }
+  void RemoveMessages(uint32_t id) override { queue_.RemoveAll(id); }
+  void PostMessage(const Message& message) override { queue_.Post(message); }
 
   void SetTimer(uint32_t id, uint32_t periodMs) override;
   void KillTimer(uint32_t id) override { timers_.erase(id); }
@@ -83,9 +83,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   // at the moments they fall due.
   void AdvanceTo(uint64_t target);
   void DeliverDue();
-  void PostTimerTick(uint32_t id);
 
-  void PostReplayMessage(const Message& message) override { queue_.push_back(message); }
+  void PostReplayMessage(const Message& message) override { queue_.Post(message); }
   void SetReplayKey(int virtualKey, bool down) override;
   bool ReplayKeyDown(int virtualKey) override { return IsKeyDown(virtualKey); }
   void SetReplayPointer(int x, int y) override { pointer_ = {x, y}; }
@@ -94,7 +93,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void ReplayDump(const std::string& file) override;
 
   uint64_t now_ = 0;
-  std::deque<Message> queue_;
+  MessageQueue queue_;
   std::map<uint32_t, Timer> timers_;
   std::set<int> keysDown_;
   Point pointer_;

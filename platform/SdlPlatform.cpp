@@ -134,7 +134,7 @@ void SdlPlatform::DeliverReplay() {
   if (replaying_) player_.DeliverDue(RunTime(), *this);
 }
 
-void SdlPlatform::PostReplayMessage(const Message& message) { queue_.push_back(message); }
+void SdlPlatform::PostReplayMessage(const Message& message) { queue_.Post(message); }
 
 void SdlPlatform::SetReplayKey(int virtualKey, bool down) {
   if (down) replayKeys_.insert(virtualKey);
@@ -153,26 +153,15 @@ void SdlPlatform::ReplayDump(const std::string& file) {
 
 bool SdlPlatform::PeekMessage(Message& out, bool remove, uint32_t id) {
   PumpEvents();
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (id != 0 && it->id != id) continue;
-    out = *it;
-    if (remove) queue_.erase(it);
-    return true;
-  }
-  return false;
+  return queue_.Peek(out, remove, id);
 }
 
 void SdlPlatform::RemoveMessages(uint32_t id) {
   PumpEvents();
-  std::erase_if(queue_, [id](const Message& m) { return m.id == id; });
+  queue_.RemoveAll(id);
 }
 
-void SdlPlatform::PostMessage(const Message& message) { queue_.push_back(message); }
-
-bool SdlPlatform::HasQueued(uint32_t id, uint32_t wParam) const {
-  return std::any_of(queue_.begin(), queue_.end(),
-                     [&](const Message& m) { return m.id == id && m.wParam == wParam; });
-}
+void SdlPlatform::PostMessage(const Message& message) { queue_.Post(message); }
 
 void SdlPlatform::PumpEvents() {
   FlushRedraw();
@@ -213,14 +202,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       pointer_ = {LParamX(m.lParam), LParamY(m.lParam)};
     }
     // One repaint request covers every expose that arrives before it is handled.
-    if (m.id == WM_PAINT && HasQueued(WM_PAINT, 0)) continue;
+    if (m.id == WM_PAINT && queue_.Contains(WM_PAINT, 0)) continue;
     // Moves in a row merge into the newest, as the desktop's queue keeps only
     // the latest pointer position: a busy engine never lags behind the mouse.
-    if (m.id == WM_MOUSEMOVE && !queue_.empty() && queue_.back().id == WM_MOUSEMOVE) {
-      queue_.back() = m;
+    if (m.id == WM_MOUSEMOVE && !queue_.Empty() && queue_.Back().id == WM_MOUSEMOVE) {
+      queue_.Back() = m;
       continue;
     }
-    queue_.push_back(m);
+    queue_.Post(m);
   }
   if (event.type == SDL_MOUSEMOTION) {
     replayPointer_.reset();  // the player's own mouse takes over from the replay
@@ -237,16 +226,14 @@ void SdlPlatform::SetTimer(uint32_t id, uint32_t periodMs) {
 
 void SdlPlatform::KillTimer(uint32_t id) {
   timers_.erase(id);
-  std::erase_if(queue_, [id](const Message& m) { return m.id == WM_TIMER && m.wParam == id; });
+  queue_.RemoveTimerTicks(id);
 }
 
 void SdlPlatform::GenerateTimerMessages() {
   uint32_t now = Now();
   for (auto& [id, timer] : timers_) {
     if (!TimeReached(now, timer.due)) continue;
-    // Ticks that fall due while one is still waiting merge into it, so a long
-    // dialog or a slow step leaves one tick, not a burst.
-    if (!HasQueued(WM_TIMER, id)) queue_.push_back({WM_TIMER, id, 0});
+    queue_.PostTimerTick(id);
     timer.due += timer.period;
     if (TimeReached(now, timer.due)) timer.due = now + timer.period;
   }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageQueue.h"
 #include "platform/Platform.h"
 #include "platform/Replay.h"
 #include "platform/WindowMapping.h"
@@ -97,7 +97,6 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   void ReplayDump(const std::string& file) override;
   void HandleEvent(const SDL_Event& event);
   void GenerateTimerMessages();
-  bool HasQueued(uint32_t id, uint32_t wParam) const;
   bool MakeScreenTexture();
   void ApplyWindowSize();
   Viewport WindowViewport() const;
@@ -117,7 +116,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   bool fullScreen_ = false;
   bool shown_ = false;
 
-  std::deque<Message> queue_;
+  MessageQueue queue_;
   struct Timer {
     uint32_t period = 100;
     uint32_t due = 0;
