@@ -17,6 +17,9 @@ namespace {
 // An array may hold at most this many elements (64 MB), so that a mistyped
 // declaration ends in a clear error instead of exhausting memory.
 constexpr int64_t kMaxArrayElements = int64_t{1} << 24;
+// All arrays together: 256 MB of elements, so a script declaring many large
+// arrays ends in a clear error instead of exhausting memory.
+constexpr int64_t kMaxTotalArrayElements = int64_t{1} << 26;
 
 void CheckNumericNumber(Interpreter& in, int32_t n) {
   if (n < 0 || n >= kVariableCount) {
@@ -175,6 +178,13 @@ void DeclareArray(Interpreter& in, int32_t number, const std::vector<int32_t>& m
       ReportError(in, "エラー",
                   Format("配列が大きすぎます（要素数は最大%d）。", static_cast<int>(kMaxArrayElements)));
     }
+  }
+  int64_t total = count;
+  for (const ArrayEntry& other : in.vars.arrays) total += static_cast<int64_t>(other.data.size());
+  if (total > kMaxTotalArrayElements) {
+    ReportError(in, "エラー",
+                Format("配列の要素が全部で多すぎます（最大%d）。",
+                       static_cast<int>(kMaxTotalArrayElements)));
   }
   ArrayEntry entry;
   entry.number = number;

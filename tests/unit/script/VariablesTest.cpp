@@ -107,6 +107,13 @@ TEST_F(VariableTest, DeclarationErrors) {
   EXPECT_EQ(error.message, "配列変数が多すぎます（最大4096個）。");
 }
 
+TEST_F(VariableTest, AllArraysTogetherHaveALimit) {
+  Source("");
+  for (int i = 0; i < 4; ++i) DeclareArray(in, i, {(1 << 24) - 1});  // 4 x 64 MB is allowed
+  FatalError error = ExpectFatal([&] { DeclareArray(in, 4, {0}); });
+  EXPECT_EQ(error.message, "配列の要素が全部で多すぎます（最大67108864）。");
+}
+
 TEST_F(VariableTest, FillArrayRowStoresTheLastDimension) {
   Source("");
   DeclareArray(in, 0, {1, 2});
