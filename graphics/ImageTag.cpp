@@ -244,11 +244,14 @@ Found FindElsewhere(Interpreter& in, ImageObject& image, const std::string& name
         LoadArchivedJpeg(in, image, entry);
         return Found::Decoded;
       }
-      if (quiet) return Found::Decoded;
+      // An optional picture gets its placeholder before the quiet flags are
+      // asked, as for every other kind of file: a quiet load of a missing
+      // optional JPEG would otherwise end in "ロード失敗!".
       if (settings.optionalLoad) {
         MakePlaceholder(image);
         return Found::Decoded;
       }
+      if (quiet) return Found::Decoded;
       ReportNotInArchive(in, name);
     } else if (tail == "bmp") {
       if (FindArchiveEntry(in, name, entry) >= 0) {

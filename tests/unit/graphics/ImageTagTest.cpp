@@ -405,6 +405,22 @@ TEST_F(ArchivedImageTest, AJpegThatFailsFromMemoryFallsBackToItsStoredBytesFromT
   EXPECT_TRUE(image.HoldsPicture());
 }
 
+TEST_F(ArchivedImageTest, OptionalPicturesMissingFromTheArchivesGetThePlaceholderEvenWhenQuiet) {
+  test::RawArchive archive;
+  archive.Add("other.bmp", "x", 2);
+  archive.Write("arc.qna");
+  in.graphics.pictureLoad.optionalLoad = 1;
+  for (const char* name : {"gone.jpg", "gone.bmp", "gone.png"}) {
+    for (int quietFlag = 0; quietFlag < 3; ++quietFlag) {
+      in.persist.noLoadError = quietFlag == 1;
+      in.graphics.pictureLoad.jpegMode = quietFlag == 2;
+      image.ResetImage();
+      EXPECT_EQ(ErrorOf(name), "no error") << name << " " << quietFlag;
+      EXPECT_EQ(image.dib.width, 2) << name << " " << quietFlag;
+    }
+  }
+}
+
 TEST_F(ArchivedImageTest, LzssEntriesDecodeWhateverUnpackedLengthTheyClaim) {
   std::string bmp = SolidBmp(4, 3, 0x00FFFF);
   std::vector<uint8_t> lzss = LzssEncode(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size());
