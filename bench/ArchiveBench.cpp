@@ -94,10 +94,11 @@ void BM_SpbDecodePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_SpbDecodePicture);
 
-// A game folder with one archive of 5000 entries, old enough for the cache.
+// A game folder with one archive of 5000 entries, old enough for the cache
+// unless `fresh` (then every lookup reads the directory anew).
 class ArchiveFolder {
  public:
-  ArchiveFolder() {
+  explicit ArchiveFolder(bool fresh = false) {
     char pattern[] = "/tmp/qandor-bench-XXXXXX";
     folder_ = mkdtemp(pattern);
     char here[4096];
@@ -120,6 +121,7 @@ class ArchiveFolder {
     std::FILE* f = std::fopen("arc.qna", "wb");
     std::fwrite(dir.data(), 1, dir.size(), f);
     std::fclose(f);
+    if (fresh) return;
     timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     utimensat(AT_FDCWD, "arc.qna", old, 0);
     utimensat(AT_FDCWD, ".", old, 0);
@@ -135,8 +137,8 @@ class ArchiveFolder {
   std::string folder_, previous_;
 };
 
-void BM_ArchiveLookup5000(benchmark::State& state) {
-  ArchiveFolder folder;
+void LookupBench(benchmark::State& state, bool fresh) {
+  ArchiveFolder folder(fresh);
   HeadlessPlatform platform;
   Interpreter in(platform);
   in.archive.archiveMode = 1;
@@ -152,7 +154,14 @@ void BM_ArchiveLookup5000(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
+
+void BM_ArchiveLookup5000(benchmark::State& state) { LookupBench(state, false); }
 BENCHMARK(BM_ArchiveLookup5000);
+
+// An archive written within the last two seconds is never taken from the
+// cache: the cost of a lookup that reads the whole directory.
+void BM_ArchiveLookup5000Fresh(benchmark::State& state) { LookupBench(state, true); }
+BENCHMARK(BM_ArchiveLookup5000Fresh)->MinTime(0.5);
 
 }  // namespace
 }  // namespace qandor
