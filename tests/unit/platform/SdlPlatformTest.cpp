@@ -145,6 +145,24 @@ TEST_F(SdlPlatformTest, ReplayAnswersMessageBoxesAndDialogs) {
   EXPECT_EQ(platform->AskInput(request), std::optional<std::string>("Taro"));
 }
 
+TEST_F(SdlPlatformTest, StartUpTimeBeforeTheWindowIsShownIsNotOnTheClock) {
+  EXPECT_EQ(platform->Now(), 0u);
+  SDL_Delay(40);  // start-up work: not seen by the game
+  EXPECT_EQ(platform->Now(), 0u);
+  platform->Sleep(25);  // the engine's own sleeps count, as in a headless run
+  EXPECT_EQ(platform->Now(), 25u);
+  // A replay event is due by that clock, not by the real time since Open.
+  platform->SetReplay(Replay("30 char n\n"));
+  SDL_Delay(20);
+  EXPECT_TRUE(Drain().empty());
+  platform->ShowWindow();
+  uint32_t shown = platform->Now();
+  EXPECT_GE(shown, 25u);
+  EXPECT_LT(shown, 25u + 1000u);
+  SDL_Delay(10);  // from now on the real clock runs
+  EXPECT_GE(platform->Now(), shown + 10);
+}
+
 TEST_F(SdlPlatformTest, TimeLimitRunsItsHookOnce) {
   int calls = 0;
   platform->SetTimeLimit(platform->Now() + 5, [&] { ++calls; });
