@@ -248,6 +248,11 @@ int LogCheck(Interpreter& in, int definePass, const char* keyword, const char* d
 
 }  // namespace
 
+int32_t CommaExpression(Interpreter& in) {
+  ExpectComma(in);
+  return EvaluateExpression(in);
+}
+
 int32_t EvaluateExpression(Interpreter& in) {
   NestingGuard guard(in);
   std::vector<Token> tokens = ReadExpressionTokens(in);

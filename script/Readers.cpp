@@ -149,6 +149,13 @@ char ReadName(Interpreter& in, std::string& out) {
   return SkipBlanks(in);
 }
 
+std::string CommaString(Interpreter& in) {
+  ExpectComma(in);
+  std::string text;
+  ReadStringArgument(in, text);
+  return text;
+}
+
 char ReadStringArgument(Interpreter& in, std::string& out) {
   NestingGuard guard(in);
   switch (SkipBlanks(in)) {

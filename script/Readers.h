@@ -23,6 +23,8 @@ int32_t ReadNumberTerm(Interpreter& in);
 // The label name without '*': lower-cased when read as a name, as written
 // when taken from a string.
 void ReadLabelArgument(Interpreter& in, std::string& out);
+// A comma, then a string argument (the common "..., string" form).
+std::string CommaString(Interpreter& in);
 // Six hexadecimal digits at `text` as 0xRRGGBB; the caller advances past them.
 int32_t ReadColour(Interpreter& in, const char* text);
 

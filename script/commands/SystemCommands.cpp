@@ -39,13 +39,6 @@ int32_t ExpressionTarget(Interpreter& in, char kind, const char* message,
   return EvaluateExpression(in);
 }
 
-std::string CommaString(Interpreter& in) {
-  ExpectComma(in);
-  std::string text;
-  ReadStringArgument(in, text);
-  return text;
-}
-
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

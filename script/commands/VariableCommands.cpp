@@ -35,18 +35,6 @@ int32_t StringTarget(Interpreter& in, const char* message) {
   return ReadStringVariableNumber(in, message);
 }
 
-int32_t CommaExpression(Interpreter& in) {
-  ExpectComma(in);
-  return EvaluateExpression(in);
-}
-
-std::string CommaString(Interpreter& in) {
-  ExpectComma(in);
-  std::string text;
-  ReadStringArgument(in, text);
-  return text;
-}
-
 // ---- assignment ---------------------------------------------------------------
 
 void Mov(Interpreter& in, int) {
