@@ -113,13 +113,26 @@ TEST(GlyphVertical, UsesTheFontsVerticalForms) {
   Ink down = InkOf(CellOf(cache, Style(false, true), "ー"));
   EXPECT_GT(across.width(), 3 * across.height());
   EXPECT_GT(down.height(), 3 * down.width());
-  // The full stop moves from the bottom left to the top right of the cell.
-  Ink stop = InkOf(CellOf(cache, Style(), "。"));
-  Ink verticalStop = InkOf(CellOf(cache, Style(false, true), "。"));
-  EXPECT_LT(stop.cx, 13);
-  EXPECT_GT(stop.cy, 13);
-  EXPECT_GT(verticalStop.cx, 13);
-  EXPECT_LT(verticalStop.cy, 13);
+  // The comma and the full stop move from the bottom left to the top right
+  // of the cell.
+  for (const char* mark : {"、", "。"}) {
+    Ink across = InkOf(CellOf(cache, Style(), mark));
+    Ink standing = InkOf(CellOf(cache, Style(false, true), mark));
+    EXPECT_LT(across.cx, 13) << mark;
+    EXPECT_GT(across.cy, 13) << mark;
+    EXPECT_GT(standing.cx, 13) << mark;
+    EXPECT_LT(standing.cy, 13) << mark;
+  }
+}
+
+TEST(GlyphVertical, SmallKanaMoveTowardsTheTopRight) {
+  GlyphCache cache;
+  for (const char* kana : {"ゃ", "ッ"}) {
+    Ink across = InkOf(CellOf(cache, Style(), kana));
+    Ink standing = InkOf(CellOf(cache, Style(false, true), kana));
+    EXPECT_GT(standing.cx, across.cx + 1) << kana;
+    EXPECT_LT(standing.cy, across.cy - 1) << kana;
+  }
 }
 
 TEST(GlyphVertical, FullWidthCharactersWithoutVerticalFormsStandUpright) {
