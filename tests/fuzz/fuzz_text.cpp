@@ -5,7 +5,12 @@
 // no wait can last for ever.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "graphics/GraphicsState.h"
 #include "platform/Platform.h"
@@ -53,8 +58,38 @@ class NullPlatform : public Platform {
 
 }  // namespace
 
+// A click wait that lasts a second writes the global state files (envdata)
+// into the current directory: each run works in a folder of the fuzzer's own,
+// removed at exit, so the fuzzer's directory keeps only its corpus and
+// crash files.
+static char fuzzFolder[] = "/tmp/qandor-fuzz-text-XXXXXX";
+static int fuzzerDirectory = -1;
+
+static void RemoveFuzzFolder() {
+  const std::string envdata = std::string(fuzzFolder) + "/envdata";
+  unlink(envdata.c_str());
+  rmdir(fuzzFolder);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzerDirectory = open(".", O_RDONLY | O_DIRECTORY);
+  if (fuzzerDirectory < 0 || !mkdtemp(fuzzFolder)) std::abort();
+  std::atexit(RemoveFuzzFolder);
+  return 0;
+}
+
+struct InFuzzFolder {
+  InFuzzFolder() {
+    if (chdir(fuzzFolder) != 0) std::abort();
+  }
+  ~InFuzzFolder() {
+    if (fchdir(fuzzerDirectory) != 0) std::abort();
+  }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  InFuzzFolder folder;
   NullPlatform platform;
   Interpreter in(platform);
   in.shell.screenWidth = 160;
