@@ -117,7 +117,11 @@ struct SnakeCursor {
 // The value a group's n-bit field gives after `previous`.
 inline uint8_t Apply(uint8_t previous, uint32_t v, int n) {
   if (n == 8) return static_cast<uint8_t>(v);
-  return static_cast<uint8_t>((v & 1) ? previous + (v + 1) / 2 : previous - v / 2);
+  // Odd v adds (v + 1) / 2, even v subtracts v / 2 = (v + 1) / 2: one
+  // magnitude, its sign from the low bit, without a branch.
+  int32_t magnitude = static_cast<int32_t>((v + 1) >> 1);
+  int32_t negative = static_cast<int32_t>(v & 1) - 1;  // 0 for odd, -1 for even
+  return static_cast<uint8_t>(previous + ((magnitude ^ negative) - negative));
 }
 
 bool DecodeSpb(const uint8_t* data, size_t size, Picture24& out) {
