@@ -11,6 +11,11 @@ name=$(basename "$dir")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -rL "$dir/game" "$work/game"
+# A scenario that plays a shared example game must not see the state files a
+# player's own run of it left behind (they are ignored by git).
+if [ -L "$dir/game" ]; then
+  (cd "$work/game" && rm -f gloval.sav envdata kidoku.dat save*.dat Qnllog.dat Qnflog.dat)
+fi
 # Scripts are kept in UTF-8 as NAME.utf8 and run as Shift-JIS NAME.
 if ! bash "$(dirname "$0")/../tools/make_sjis.sh" --tree "$work/game"; then
   echo "$name: a .utf8 file does not convert to Shift-JIS" >&2

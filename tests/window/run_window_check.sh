@@ -24,6 +24,8 @@ run() {  # run NAME [launcher...]: one run on a fresh copy of the game
   shift
   mkdir -p "$work/$name"
   cp -r "$game" "$work/$name/game"
+  # State files a player's own run left in the game folder are not part of it.
+  (cd "$work/$name/game" && rm -f gloval.sav envdata kidoku.dat save*.dat Qnllog.dat Qnflog.dat)
   (cd "$work/$name" && timeout 90 "$@" "$program" ${headless:+--headless} \
       --input "$replay" --until-ms "$until_ms" \
       --screenshot shot.png --dump-vars vars.json game >stdout.txt 2>stderr.txt)
