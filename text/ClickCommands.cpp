@@ -16,11 +16,6 @@
 namespace qandor {
 namespace {
 
-int32_t NextNumber(Interpreter& in) {
-  ExpectComma(in);
-  return EvaluateExpression(in);
-}
-
 void Click(Interpreter& in, int) { WaitForClickAlone(in); }
 
 void KidokuMode(Interpreter& in, int) { in.text.kidokuMode = EvaluateExpression(in) != 0; }
@@ -47,7 +42,7 @@ void AutoClick(Interpreter& in, int) {
 
 void ClickStr(Interpreter& in, int) {
   ReadStringArgument(in, in.text.window.clickStr);
-  in.text.window.clickStrLines = NextNumber(in);
+  in.text.window.clickStrLines = CommaExpression(in);
 }
 
 void ClickVoice(Interpreter& in, int) {
@@ -63,8 +58,8 @@ void SetCursorOf(Interpreter& in, int relative) {
   ExpectComma(in);
   std::string file;
   ReadStringArgument(in, file);
-  const int32_t x = NextNumber(in);
-  const int32_t y = NextNumber(in);
+  const int32_t x = CommaExpression(in);
+  const int32_t y = CommaExpression(in);
   cursor.cursorRelative = relative;
   cursor.cursorFile = file;
   LoadImageTag(in, cursor.cursorImage, file);

@@ -22,11 +22,6 @@
 namespace qandor {
 namespace {
 
-int32_t NextNumber(Interpreter& in) {
-  ExpectComma(in);
-  return EvaluateExpression(in);
-}
-
 bool CommaFollows(Interpreter& in) { return SkipBlanks(in) == ','; }
 
 int32_t ReadColourArgument(Interpreter& in) {
@@ -66,31 +61,31 @@ void SetWindow(Interpreter& in, int) {
   TextWindow& w = in.text.window;
   TextWindowLayer& layer = in.graphics.screen.textWindow;
   const int32_t x = EvaluateExpression(in);
-  const int32_t y = NextNumber(in);
-  const int32_t columns = NextNumber(in);
-  const int32_t rows = NextNumber(in);
+  const int32_t y = CommaExpression(in);
+  const int32_t columns = CommaExpression(in);
+  const int32_t rows = CommaExpression(in);
   if (columns < 0 || rows < 0) ReportError(in, "エラー", "setwindowの縦横文字数指定が間違っています。");
   w.textX = x, w.textY = y, w.columns = columns, w.rows = rows;
-  w.fontWidth = NextNumber(in);
-  w.fontHeight = NextNumber(in);
-  w.pitchX = static_cast<int32_t>(int64_t{NextNumber(in)} + w.fontWidth);
-  w.pitchY = static_cast<int32_t>(int64_t{NextNumber(in)} + w.fontHeight);
-  w.textSpeed = NextNumber(in);
-  w.bold = NextNumber(in);
-  layer.shadow = NextNumber(in);
+  w.fontWidth = CommaExpression(in);
+  w.fontHeight = CommaExpression(in);
+  w.pitchX = static_cast<int32_t>(int64_t{CommaExpression(in)} + w.fontWidth);
+  w.pitchY = static_cast<int32_t>(int64_t{CommaExpression(in)} + w.fontHeight);
+  w.textSpeed = CommaExpression(in);
+  w.bold = CommaExpression(in);
+  layer.shadow = CommaExpression(in);
   ExpectComma(in);
   if (SkipBlanks(in) == '#') {
     SetWindowLook(in, true, ReadColourArgument(in), "");
-    layer.windowLeft = NextNumber(in);
-    layer.windowTop = NextNumber(in);
-    layer.windowRight = NextNumber(in);
-    layer.windowBottom = NextNumber(in);
+    layer.windowLeft = CommaExpression(in);
+    layer.windowTop = CommaExpression(in);
+    layer.windowRight = CommaExpression(in);
+    layer.windowBottom = CommaExpression(in);
   } else {
     std::string file;
     ReadStringArgument(in, file);
     SetWindowLook(in, false, 0, file);
-    layer.windowLeft = NextNumber(in);
-    layer.windowTop = NextNumber(in);
+    layer.windowLeft = CommaExpression(in);
+    layer.windowTop = CommaExpression(in);
     layer.windowRight = Coordinate(layer.windowLeft, 1, int64_t{layer.windowImage.CellWidth()} - 1);
     layer.windowBottom = Coordinate(layer.windowTop, 1, int64_t{layer.windowImage.dib.height} - 1);
   }
@@ -117,7 +112,7 @@ void WindowEffect(Interpreter& in, int) {
   e.windowEffectDuration = 0;
   e.windowEffectMask.clear();
   if (number == kEffectInstant || !CommaFollows(in)) return;
-  e.windowEffectDuration = NextNumber(in);
+  e.windowEffectDuration = CommaExpression(in);
   if ((number == kEffectMaskWipe || number == kEffectSoftMask) && CommaFollows(in)) {
     ExpectComma(in);
     ReadStringArgument(in, e.windowEffectMask);
@@ -151,13 +146,13 @@ void TextSpeed(Interpreter& in, int) { in.text.window.textSpeed = EvaluateExpres
 void DefaultSpeed(Interpreter& in, int) {
   std::array<int, 3>& speeds = in.text.window.menuTextSpeeds;
   speeds[0] = EvaluateExpression(in);
-  speeds[1] = NextNumber(in);
-  speeds[2] = NextNumber(in);
+  speeds[1] = CommaExpression(in);
+  speeds[2] = CommaExpression(in);
 }
 
 void SetTextSpeed(Interpreter& in, int) {
   in.text.window.textSpeedMin = EvaluateExpression(in);
-  in.text.window.textSpeedMax = NextNumber(in);
+  in.text.window.textSpeedMax = CommaExpression(in);
 }
 
 void SetColor(Interpreter& in, int) {
@@ -172,8 +167,8 @@ void LinkColor(Interpreter& in, int) {
   auto channel = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
   Rgb& c = in.text.window.linkColour;
   c.red = channel(EvaluateExpression(in));
-  c.green = channel(NextNumber(in));
-  c.blue = channel(NextNumber(in));
+  c.green = channel(CommaExpression(in));
+  c.blue = channel(CommaExpression(in));
 }
 
 void LinePage(Interpreter& in, int) { in.script.linePage = 1; }
@@ -182,7 +177,7 @@ void LinePage(Interpreter& in, int) { in.script.linePage = 1; }
 
 void Locate(Interpreter& in, int) {
   in.text.window.column = EvaluateExpression(in);
-  in.text.window.row = NextNumber(in);
+  in.text.window.row = CommaExpression(in);
 }
 
 void PutText(Interpreter& in, int) {
@@ -297,7 +292,7 @@ void ClickPos(Interpreter& in, int) {
 // The four layout numbers; the backend's dialog keeps its own size.
 void SkipLayout(Interpreter& in) {
   if (!CommaFollows(in)) return;
-  for (int i = 0; i < 4; ++i) NextNumber(in);
+  for (int i = 0; i < 4; ++i) CommaExpression(in);
 }
 
 void InputString(Interpreter& in, bool withDefault, const char* message) {
@@ -309,8 +304,8 @@ void InputString(Interpreter& in, bool withDefault, const char* message) {
     ExpectComma(in);
     ReadStringArgument(in, question.defaultText);
   }
-  question.maxLength = NextNumber(in);
-  question.fullWidth = NextNumber(in) != 0;
+  question.maxLength = CommaExpression(in);
+  question.fullWidth = CommaExpression(in) != 0;
   SkipLayout(in);
   SetStringVariable(in, v, AskPlayer(in, question));
 }
