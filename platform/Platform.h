@@ -132,6 +132,11 @@ class Platform {
   // Sleeps the given milliseconds. The headless backend only advances its
   // virtual clock. Sleep(0) yields the processor.
   virtual void Sleep(uint32_t ms) = 0;
+  // Milliseconds since the system started (GetTickCount): the seed of the
+  // random generator. The default is Now(), so headless runs and replays are
+  // deterministic; a window run without a replay gives a different value at
+  // every start.
+  virtual uint32_t TickCount() { return Now(); }
 
   // Message queue. Backends turn their input events and timer ticks into
   // messages, in arrival order. Peek looks at the oldest message (of any kind,

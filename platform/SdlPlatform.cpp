@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -99,6 +101,13 @@ uint32_t SdlPlatform::Now() {
   // A long computation after a picture change still shows it soon.
   if (redrawPending_ && now - pendingSince_ >= kMaxRedrawDelayMs) Redraw();
   return now;
+}
+
+uint32_t SdlPlatform::TickCount() {
+  if (replaying_) return Now();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
 }
 
 void SdlPlatform::Sleep(uint32_t ms) {

@@ -49,6 +49,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   void SetDumpHook(std::function<void(const std::string&)> hook) { dumpHook_ = std::move(hook); }
 
   uint32_t Now() override;
+  uint32_t TickCount() override;
   void Sleep(uint32_t ms) override;
 
   bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override;

@@ -106,7 +106,7 @@ void ThrowIfQuitRequested(Interpreter& in) {
 // One initialisation cycle up to the first normal pass.
 void InitialiseCycle(Interpreter& in) {
   ResetCycleDefaults(in);
-  SeedRandom(in.script, in.platform.Now());
+  SeedRandom(in.script, in.platform.TickCount());
   StopAllSound(in);
 
   LoadScript(in);  // may change the screen size
