@@ -22,48 +22,9 @@
 #include "script/MainLoop.h"
 #include "shell/Interpreter.h"
 #include "shell/ProgramExit.h"
-
-namespace {
+#include "tests/fuzz/NullPlatform.h"
 
 using namespace qandor;
-
-class NullPlatform : public Platform {
- public:
-  uint32_t now = 0;
-  int sleeps = 0;
-
-  uint32_t Now() override { return now; }
-  void Sleep(uint32_t ms) override {
-    now += ms + 1;
-    if (++sleeps > 20000) throw ProgramExit{0};
-  }
-  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
-  void RemoveMessages(uint32_t) override {}
-  void PostMessage(const Message&) override {}
-  void SetTimer(uint32_t, uint32_t) override {}
-  void KillTimer(uint32_t) override {}
-  bool IsKeyDown(int) override { return false; }
-  bool IsForeground() override { return true; }
-  Point GetPointer() override { return {}; }
-  void SetPointer(int, int) override {}
-  void SetScreenSize(int, int) override {}
-  void Present(const PixelView&, const Rect&) override {}
-  void SetTitle(const std::string&) override {}
-  bool SetFullScreen(bool) override { return true; }
-  void Minimize() override {}
-  void ShowWindow() override {}
-  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind kind,
-                                  MessageBoxIcon) override {
-    return kind == MessageBoxKind::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
-  }
-  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
-  // Scripts may name any program (`winexec`, `shell`): none is started.
-  bool LaunchProgram(const std::vector<std::string>&, const std::vector<std::string>&) override {
-    return false;
-  }
-};
-
-}  // namespace
 
 // Pictures are looked up (and author tools write) in the current directory:
 // each run works in a folder of the fuzzer's own, emptied at exit; the
@@ -94,7 +55,7 @@ struct InFuzzFolder {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InFuzzFolder folder;
-  NullPlatform platform;
+  NullPlatform platform(1, 20000);
   Interpreter in(platform);
   in.shell.screenWidth = 64;
   in.shell.screenHeight = 48;

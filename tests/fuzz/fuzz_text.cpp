@@ -17,46 +17,11 @@
 #include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
 #include "shell/ProgramExit.h"
+#include "tests/fuzz/NullPlatform.h"
 #include "text/TextOutput.h"
 #include "text/TextWindow.h"
 
-namespace {
-
 using namespace qandor;
-
-class NullPlatform : public Platform {
- public:
-  uint32_t now = 0;
-  int sleeps = 0;
-
-  uint32_t Now() override { return now; }
-  void Sleep(uint32_t ms) override {
-    now += ms * 97 + 1;  // long waits pass in few steps
-    if (++sleeps > 5000) throw ProgramExit{0};
-  }
-  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
-  void RemoveMessages(uint32_t) override {}
-  void PostMessage(const Message&) override {}
-  void SetTimer(uint32_t, uint32_t) override {}
-  void KillTimer(uint32_t) override {}
-  bool IsKeyDown(int) override { return false; }
-  bool IsForeground() override { return true; }
-  Point GetPointer() override { return {}; }
-  void SetPointer(int, int) override {}
-  void SetScreenSize(int, int) override {}
-  void Present(const PixelView&, const Rect&) override {}
-  void SetTitle(const std::string&) override {}
-  bool SetFullScreen(bool) override { return true; }
-  void Minimize() override {}
-  void ShowWindow() override {}
-  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind,
-                                  MessageBoxIcon) override {
-    return MessageBoxAnswer::Ok;
-  }
-  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
-};
-
-}  // namespace
 
 // A click wait that lasts a second writes the global state files (envdata)
 // into the current directory: each run works in a folder of the fuzzer's own,
@@ -90,7 +55,7 @@ struct InFuzzFolder {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   InFuzzFolder folder;
-  NullPlatform platform;
+  NullPlatform platform(97, 5000);
   Interpreter in(platform);
   in.shell.screenWidth = 160;
   in.shell.screenHeight = 120;
