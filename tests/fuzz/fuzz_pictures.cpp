@@ -22,39 +22,18 @@
 #include "script/MainLoop.h"
 #include "shell/Interpreter.h"
 #include "shell/ProgramExit.h"
+#include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
 
 using namespace qandor;
 
-// Pictures are looked up (and author tools write) in the current directory:
-// each run works in a folder of the fuzzer's own, emptied at exit; the
-// fuzzer itself keeps its directory for the corpus and crash files.
-static char fuzzFolder[] = "/tmp/qandor-fuzz-pictures-XXXXXX";
-static int fuzzerDirectory = -1;
-
-static void RemoveFuzzFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(fuzzFolder, ignored);
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzerDirectory = open(".", O_RDONLY | O_DIRECTORY);
-  if (fuzzerDirectory < 0 || !mkdtemp(fuzzFolder)) std::abort();
-  std::atexit(RemoveFuzzFolder);
+  fuzz::MakeFuzzFolder("pictures");
   return 0;
 }
 
-struct InFuzzFolder {
-  InFuzzFolder() {
-    if (chdir(fuzzFolder) != 0) std::abort();
-  }
-  ~InFuzzFolder() {
-    if (fchdir(fuzzerDirectory) != 0) std::abort();
-  }
-};
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InFuzzFolder folder;
+  fuzz::InFuzzFolder folder;
   NullPlatform platform(1, 20000);
   Interpreter in(platform);
   in.shell.screenWidth = 64;

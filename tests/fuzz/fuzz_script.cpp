@@ -21,6 +21,7 @@
 #include "script/MainLoop.h"
 #include "shell/Interpreter.h"
 #include "shell/ProgramExit.h"
+#include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
 
 using namespace qandor;
@@ -42,46 +43,13 @@ void Run(Interpreter& in, int definePass) {
 
 }  // namespace
 
-// The file commands (`filecreate`, `fileremove`) work in the current
-// directory: each run works in an empty folder of the fuzzer's own, removed at
-// exit (the commands make files only, no folders). The fuzzer itself keeps
-// its directory for the corpus and crash files. The folder is in memory when
-// /dev/shm exists: `filecreate` syncs each file it writes, and on a disk a
-// script that loops over it would slow the fuzzer to a few runs a second.
-static char fuzzFolder[] = "/dev/shm/qandor-fuzz-script-XXXXXX";
-static char fuzzFolderOnDisk[] = "/tmp/qandor-fuzz-script-XXXXXX";
-static int fuzzerDirectory = -1;
-
-static void RemoveFuzzFolder() {
-  if (DIR* dir = opendir(fuzzFolder)) {
-    while (dirent* entry = readdir(dir)) unlinkat(dirfd(dir), entry->d_name, 0);
-    closedir(dir);
-  }
-  rmdir(fuzzFolder);
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzerDirectory = open(".", O_RDONLY | O_DIRECTORY);
-  if (fuzzerDirectory < 0) std::abort();
-  if (!mkdtemp(fuzzFolder)) {
-    if (!mkdtemp(fuzzFolderOnDisk)) std::abort();
-    std::strcpy(fuzzFolder, fuzzFolderOnDisk);
-  }
-  std::atexit(RemoveFuzzFolder);
+  fuzz::MakeFuzzFolder("script");
   return 0;
 }
 
-struct InFuzzFolder {
-  InFuzzFolder() {
-    if (chdir(fuzzFolder) != 0) std::abort();
-  }
-  ~InFuzzFolder() {
-    if (fchdir(fuzzerDirectory) != 0) std::abort();
-  }
-};
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InFuzzFolder folder;
+  fuzz::InFuzzFolder folder;
   NullPlatform platform(1, 20000);
   Interpreter in(platform);
   in.script.text.assign(reinterpret_cast<const char*>(data), size);

@@ -17,44 +17,21 @@
 #include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
 #include "shell/ProgramExit.h"
+#include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
 #include "text/TextOutput.h"
 #include "text/TextWindow.h"
 
 using namespace qandor;
 
-// A click wait that lasts a second writes the global state files (envdata)
-// into the current directory: each run works in a folder of the fuzzer's own,
-// removed at exit, so the fuzzer's directory keeps only its corpus and
-// crash files.
-static char fuzzFolder[] = "/tmp/qandor-fuzz-text-XXXXXX";
-static int fuzzerDirectory = -1;
-
-static void RemoveFuzzFolder() {
-  const std::string envdata = std::string(fuzzFolder) + "/envdata";
-  unlink(envdata.c_str());
-  rmdir(fuzzFolder);
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzerDirectory = open(".", O_RDONLY | O_DIRECTORY);
-  if (fuzzerDirectory < 0 || !mkdtemp(fuzzFolder)) std::abort();
-  std::atexit(RemoveFuzzFolder);
+  fuzz::MakeFuzzFolder("text");
   return 0;
 }
 
-struct InFuzzFolder {
-  InFuzzFolder() {
-    if (chdir(fuzzFolder) != 0) std::abort();
-  }
-  ~InFuzzFolder() {
-    if (fchdir(fuzzerDirectory) != 0) std::abort();
-  }
-};
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  InFuzzFolder folder;
+  fuzz::InFuzzFolder folder;
   NullPlatform platform(97, 5000);
   Interpreter in(platform);
   in.shell.screenWidth = 160;
