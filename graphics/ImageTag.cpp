@@ -230,6 +230,20 @@ void ReportCannotOpen(Interpreter& in, const std::string& name) {
 
 enum class Found { Decoded, OnDisk, Stop };
 
+// A BMP or JPEG that no archive holds. An optional picture gets its
+// placeholder before the quiet flags are asked, as for every other kind of
+// file: a quiet load of a missing optional picture would otherwise end in
+// "ロード失敗!".
+Found MissingFromArchives(Interpreter& in, ImageObject& image, const std::string& name,
+                          bool optionalLoad, bool quiet) {
+  if (optionalLoad) {
+    MakePlaceholder(image);
+    return Found::Decoded;
+  }
+  if (!quiet) ReportNotInArchive(in, name);
+  return Found::Decoded;
+}
+
 // Looks for a file that is not loose: BMP and JPEG entries are decoded
 // straight out of the qna archives; anything else is copied into the work
 // folder (qna archives, then plug-in archives) and decoded from there.
@@ -244,26 +258,13 @@ Found FindElsewhere(Interpreter& in, ImageObject& image, const std::string& name
         LoadArchivedJpeg(in, image, entry);
         return Found::Decoded;
       }
-      // An optional picture gets its placeholder before the quiet flags are
-      // asked, as for every other kind of file: a quiet load of a missing
-      // optional JPEG would otherwise end in "ロード失敗!".
-      if (settings.optionalLoad) {
-        MakePlaceholder(image);
-        return Found::Decoded;
-      }
-      if (quiet) return Found::Decoded;
-      ReportNotInArchive(in, name);
+      return MissingFromArchives(in, image, name, settings.optionalLoad, quiet);
     } else if (tail == "bmp") {
       if (FindArchiveEntry(in, name, entry) >= 0) {
         LoadArchivedBmp(in, image, entry);
         return Found::Decoded;
       }
-      if (settings.optionalLoad) {
-        MakePlaceholder(image);
-        return Found::Decoded;
-      }
-      if (quiet) return Found::Decoded;
-      ReportNotInArchive(in, name);
+      return MissingFromArchives(in, image, name, settings.optionalLoad, quiet);
     }
   }
   std::string path = name;
