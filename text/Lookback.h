@@ -1,0 +1,12 @@
+#pragma once
+
+namespace qandor {
+
+struct Interpreter;
+
+// The lookback viewer: shows the stored pages one at a time. Returns 1 after
+// the viewer was shown, 0 when there was nothing to show or a reset was
+// requested. Waits call it when the wheel turns forward.
+int ShowLookback(Interpreter& in);
+
+}  // namespace qandor
