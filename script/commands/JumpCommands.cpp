@@ -5,6 +5,7 @@
 #include "script/Readers.h"
 #include "script/ScriptText.h"
 #include "script/commands/CommandFamilies.h"
+#include "platform/Encoding.h"
 #include "shell/Interpreter.h"
 #include "text/TextOutput.h"
 
@@ -87,23 +88,47 @@ void Skip(Interpreter& in, int) {
   if (n < 0) SkipBackward(in, n == INT32_MIN ? INT32_MAX : -n);
 }
 
+// The '~' scans step over two-byte characters whole, so a trail byte 0x7E
+// ("ミ" is 0x83 0x7E) is never taken for the mark. A lead byte in front of a
+// line end or the end of the script stands alone, as in the main loop.
+int64_t CharacterLength(const ScriptState& script, int64_t p) {
+  if (!IsSjisLeadByte(ByteAt(script, p))) return 1;
+  uint8_t trail = ByteAt(script, p + 1);
+  return (trail == 0 || trail == '\n') ? 1 : 2;
+}
+
 void JumpForward(Interpreter& in, int) {
   ScriptState& script = in.script;
   for (;;) {
     uint8_t c = CurrentUByte(script);
     if (c == 0) ReportError(in, "エラー", "jumpf命令が~を見つけられませんでした。");
-    ++script.position;
+    script.position += static_cast<int32_t>(CharacterLength(script, script.position));
     if (c == '~') return;
   }
 }
 
+// The last '~' that starts a character in [from, to]; -1 when there is none.
+int64_t LastTildeBetween(const ScriptState& script, int64_t from, int64_t to) {
+  int64_t found = -1;
+  for (int64_t p = from; p <= to; p += CharacterLength(script, p)) {
+    if (ByteAt(script, p) == '~') found = p;
+  }
+  return found;
+}
+
+// Line starts are character boundaries (LF is never a trail byte), so the
+// backward search walks back line by line and scans each line forwards.
 void JumpBackward(Interpreter& in, int) {
   ScriptState& script = in.script;
-  for (int64_t p = script.position; p >= 0; --p) {
-    if (ByteAt(script, p) == '~') {
+  int64_t to = script.position;
+  while (to >= 0) {
+    int64_t from = to;
+    while (from > 0 && ByteAt(script, from - 1) != '\n') --from;
+    if (int64_t p = LastTildeBetween(script, from, to); p >= 0) {
       script.position = static_cast<int32_t>(p + 1);
       return;
     }
+    to = from - 2;  // the last byte of the line before, behind its LF
   }
   ReportError(in, "エラー", "jumpb命令が~を見つけられませんでした。");
 }

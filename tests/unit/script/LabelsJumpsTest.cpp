@@ -157,6 +157,32 @@ TEST_F(LabelTest, JumpfAndJumpbFindTheTildeMark) {
   EXPECT_EQ(RunFromStart().message, "jumpb命令が~を見つけられませんでした。");
 }
 
+// "ミ" is 0x83 0x7E and "×" 0x81 0x7E: their trail byte is the code of '~'.
+TEST_F(LabelTest, JumpfAndJumpbStepOverTwoByteCharacters) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"*start\njumpf\nミ見えない\n~見える\n", {"見える"}},
+      {"*start\njumpf\n×見えない\n~見える\n", {"見える"}},
+      {"*start\njumpf:ミ×ミ~見える\n", {"見える"}},
+      {"*start\ngoto *a\n~戻った\ngoto *end\n*a\nミ×\njumpb\n*end\n", {"ミ×", "戻った"}},
+      {"*start\ngoto *a\n~戻った\ngoto *end\n*a\nmov $0,\"ミ\":jumpb\n*end\n", {"戻った"}},
+  };
+  for (const Case& c : cases) {
+    Load(c.script);
+    transcript.clear();
+    RunFromStart(200);
+    EXPECT_EQ(transcript, c.shown) << c.script;
+  }
+}
+
+TEST_F(LabelTest, JumpbFindsNoMarkInATrailByte) {
+  Load("*start\nミ×\njumpb\n");
+  EXPECT_EQ(RunFromStart(200).message, "jumpb命令が~を見つけられませんでした。");
+}
+
 TEST_F(LabelTest, ReturnFromATextSubroutineFinishesTheWait) {
   Load("*start\nreturn\n");
   in.script.textSubroutineActive = 1;
