@@ -40,10 +40,6 @@ void SkipRestOfLine(Interpreter& in) {
   Advance(in);
 }
 
-int32_t WrappingAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 bool LoopFrameOnTop(const ScriptState& script) {
   return script.callDepth >= kLoopFrameSize && script.callStack[script.callDepth - 1] < 0;
 }
@@ -117,9 +113,13 @@ void Next(Interpreter& in, int) {
   const int32_t variable = frame[0], end = frame[1], step = frame[2];
   // Negated in 64 bits: a frame restored from a damaged save may hold any value.
   const int64_t body = std::min<int64_t>(-int64_t{frame[3]}, INT32_MAX);
-  SetNumericVariableLimited(in, variable, WrappingAdd(NumericVariable(in, variable), step));
+  // A step that would carry the counter past the 32-bit range ends the loop
+  // (the counter keeps its last value) instead of wrapping round for ever.
+  const int64_t next = int64_t{NumericVariable(in, variable)} + step;
+  const bool passesRange = next > INT32_MAX || next < INT32_MIN;
+  if (!passesRange) SetNumericVariableLimited(in, variable, static_cast<int32_t>(next));
   const int32_t value = NumericVariable(in, variable);
-  if ((value > end && step > 0) || (value < end && step < 0)) {
+  if (passesRange || (value > end && step > 0) || (value < end && step < 0)) {
     script.callDepth -= kLoopFrameSize;
   } else {
     script.position = static_cast<int32_t>(body);

@@ -71,6 +71,23 @@ TEST_F(FlowTest, CountedLoops) {
   ExpectNumbers(std::begin(cases), std::end(cases));
 }
 
+// A step that would carry the counter past the 32-bit range ends the loop;
+// the counter keeps the last value the body saw.
+TEST_F(FlowTest, LoopsEndAtTheEdgeOfTheNumberRange) {
+  const char* const upTo = "for %1=2147483645 to 2147483647\nadd %0,1\nnext";
+  const char* const byFive = "for %1=2147483640 to 2147483647 step 5\nadd %0,1\nnext";
+  const char* const downTo =
+      "mov %5,-2147483647:dec %5\nfor %1=-2147483646 to %5 step -1\nadd %0,1\nnext";
+  const char* const hugeStep = "for %1=0 to 2147483647 step 2147483647\nadd %0,1\nnext";
+  const NumberCase cases[] = {
+      {upTo, 0, 3},     {upTo, 1, INT32_MAX},
+      {byFive, 0, 2},   {byFive, 1, 2147483645},
+      {downTo, 0, 3},   {downTo, 1, INT32_MIN},
+      {hugeStep, 0, 2}, {hugeStep, 1, INT32_MAX},
+  };
+  ExpectNumbers(std::begin(cases), std::end(cases));
+}
+
 TEST_F(FlowTest, BreakLeavesTheLoop) {
   Run("for %1=1 to 10\nif %1==3 break\nnext\nmov %0,%1");
   EXPECT_EQ(Num(0), 3);
