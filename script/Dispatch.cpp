@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "script/CommandNames.h"
 #include "script/ErrorReport.h"
 #include "script/commands/CommandFamilies.h"
 #include "shell/Interpreter.h"
@@ -73,7 +74,8 @@ void Dispatch(Interpreter& in, const std::string& name, int definePass) {
     it->second(in, definePass);
     return;
   }
-  if (PlayVoiceShorthandFor(in, name)) return;
+  // A command of the language that is not built yet is no voice shorthand.
+  if (!IsCommandName(name) && PlayVoiceShorthandFor(in, name)) return;
   ReportError(in, "構文エラー", Format("不正な命令\"%s\"です。", name.c_str()));
 }
 

@@ -1,6 +1,7 @@
 #include "script/MainLoop.h"
 
 #include "ScriptFixture.h"
+#include "script/CommandNames.h"
 #include "script/Dispatch.h"
 
 namespace qandor::test {
@@ -193,6 +194,31 @@ TEST_F(MainLoopTest, UnknownCommandsAndVoiceShorthands) {
   // Voice shorthands are played, not reported.
   Load("*start\nv123:dv001:mv9\n");
   EXPECT_EQ(RunFromStart().message, "ファイルの終端に達しました。");
+}
+
+// Commands of the language that are not built yet are invalid commands, not
+// voice shorthands, even when they begin with 'v'; their arguments never
+// become story text.
+TEST_F(MainLoopTest, CommandsNotBuiltYetAreInvalidCommands) {
+  const CommandTable& table = Commands();
+  for (std::string_view name : CommandNames()) {
+    if (table.count(std::string(name))) continue;
+    for (int definePass : {0, 1}) {
+      Load(std::string(definePass ? "*define\n" : "*start\n") + std::string(name) +
+           " \"a\",1\ngame\n");
+      transcript.clear();
+      FatalError error = definePass ? ExpectFatal([this] { RunMainLoop(in, 1); }) : RunFromStart();
+      EXPECT_EQ(error.title, "構文エラー") << name;
+      EXPECT_EQ(error.message, "不正な命令\"" + std::string(name) + "\"です。") << name;
+      EXPECT_TRUE(transcript.empty()) << name;
+    }
+  }
+}
+
+TEST(CommandTable, EveryBuiltCommandIsACommandOfTheLanguage) {
+  for (const auto& [name, handler] : Commands()) EXPECT_TRUE(IsCommandName(name)) << name;
+  EXPECT_FALSE(IsCommandName("v123"));
+  EXPECT_FALSE(IsCommandName("foo"));
 }
 
 TEST_F(MainLoopTest, RestartRequestSkipsTheCommand) {
