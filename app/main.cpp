@@ -1,5 +1,6 @@
 // Entry point: parses the command line, picks the backend and runs the game.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ int main(int argc, char** argv) {
     std::fputs(qandor::UsageText(), stdout);
     return qandor::kExitNormal;
   }
-  if (options.headless) return qandor::RunHeadless(options);
-  return qandor::RunWindowed(options);
+  try {
+    if (options.headless) return qandor::RunHeadless(options);
+    return qandor::RunWindowed(options);
+  } catch (const std::bad_alloc&) {
+    // Only before the run starts (a run reports its own and shuts down).
+    std::fputs("qandor: out of memory\n", stderr);
+    return qandor::kExitFatalError;
+  }
 }

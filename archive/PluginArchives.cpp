@@ -74,6 +74,9 @@ bool FindInPluginArchives(Interpreter& in, std::string& name) {
     if (bar == std::string::npos) continue;  // names no plug-in: delivers nothing
     std::string archive = registration.substr(0, bar);
     std::string plugin = registration.substr(bar + 1);
+    // A FIFO or device would make the reader wait for ever: only regular
+    // files are archives, anything else is missing.
+    if (!IsRegularFile(ResolvePath(archive))) continue;
     if (PluginBaseName(plugin) == "scrunarc.dll") {
       std::string copy =
           ExtractFromBuiltinArchive(ResolvePath(archive), request, in.shell.workFolder);
@@ -94,7 +97,7 @@ std::string ExtractFromBuiltinArchive(const std::string& archivePath, std::strin
   if (!NormaliseRequest(request, wanted)) return {};
   std::string_view base = BaseName(wanted);
   if (base.empty() || base == "." || base == "..") return {};
-  std::FILE* file = std::fopen(archivePath.c_str(), "rb");
+  std::FILE* file = OpenRegularFile(archivePath);
   if (!file) return {};
   DirectoryListing listing = ReadDirectory(file, ArchiveFormat::Scrunarc);
   const QnaEntry* hit = nullptr;

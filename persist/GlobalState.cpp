@@ -1,10 +1,12 @@
 #include "persist/GlobalState.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "persist/Environment.h"
 #include "platform/Paths.h"
+#include "platform/TemporaryFiles.h"
 #include "shell/Interpreter.h"
 
 namespace qandor {
@@ -20,6 +22,26 @@ std::vector<std::string> ReadLogFile(const char* name, uint8_t key) {
   std::string path = ResolvePath(name);
   if (!IsRegularFile(path) || !ReadWholeFile(path, bytes)) return {};
   return DecodeLog(bytes, key);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The files this program writes into a game folder: the global state files
+// and the save slots ("save1.dat", ...), in any letter case.
+bool IsStateFileName(std::string_view name) {
+  for (const char* file : {kGlobalFile, kReadMarkFile, kLabelLogFile, kFileLogFile, "envdata"})
+    if (EqualsIgnoringCase(name, file)) return true;
+  if (name.size() < 9 || !EqualsIgnoringCase(name.substr(0, 4), "save") ||
+      !EqualsIgnoringCase(name.substr(name.size() - 4), ".dat"))
+    return false;
+  std::string_view digits = name.substr(4, name.size() - 8);
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void AppendLittleEndian(std::string& out, int32_t value) {
@@ -102,6 +124,10 @@ void ReadGlobalVariables(Interpreter& in) {
   std::string path = ResolvePath(kGlobalFile);
   if (!IsRegularFile(path) || !ReadWholeFile(path, bytes)) bytes.clear();
   DecodeGlobalVariables(bytes, in.vars);
+}
+
+void RemoveStaleStateTemporaries(const std::string& folder) {
+  RemoveStaleTemporariesIn(folder, [](std::string_view base) { return IsStateFileName(base); });
 }
 
 void WriteGlobalStateFiles(Interpreter& in) {

@@ -39,4 +39,9 @@ void ReadGlobalVariables(Interpreter& in);
 // when `globalon` was given, the logs when their flags are set. A file that cannot be written is skipped.
 void WriteGlobalStateFiles(Interpreter& in);
 
+// At start, while the instance lock is held: removes the temporary files that
+// a killed run left beside the state files of `folder` ("gloval.sav.tmpAb12Cd"
+// and the like; save slots too). Files of other names are never touched.
+void RemoveStaleStateTemporaries(const std::string& folder);
+
 }  // namespace qandor

@@ -5,19 +5,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <strings.h>
 
 #include "platform/Encoding.h"
+#include "platform/TemporaryFiles.h"
 
 namespace qandor {
 namespace {
 
-// Finds an entry of `folder` equal to `component` ignoring ASCII case.
-bool FindCaseInsensitive(const std::string& folder, const std::string& component,
-                         std::string& found) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
+// Finds an entry of the folder open as `dirFd` equal to `component` ignoring
+// ASCII case.
+bool FindCaseInsensitive(int dirFd, const std::string& component, std::string& found) {
+  int copy = ::dup(dirFd);
+  if (copy < 0) return false;
+  DIR* dir = ::fdopendir(copy);
+  if (!dir) {
+    ::close(copy);
+    return false;
+  }
   bool ok = false;
   while (dirent* entry = readdir(dir)) {
     if (strcasecmp(entry->d_name, component.c_str()) == 0) {
@@ -46,51 +55,118 @@ std::string ResolvePath(std::string_view sjisName) {
   std::string name = SjisToUtf8(sjisName);
   for (char& c : name)
     if (c == '\\') c = '/';
-  if (name.empty() || PathExists(name)) return name;
+  // No file has a longer name: it is missing, without asking the file system.
+  if (name.empty() || name.size() >= PATH_MAX || PathExists(name)) return name;
 
+  // One walk through the folders, each opened relative to the last, so the
+  // work grows with the length of the name (no path is looked up again).
   std::string result;
   size_t start = 0;
   if (name[0] == '/') {
     result = "/";
     start = 1;
   }
-  bool missing = false;  // once a folder is missing, keep the rest as written
-  while (start <= name.size()) {
+  int dirFd = ::open(result.empty() ? "." : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (start < name.size()) {
     size_t slash = name.find('/', start);
-    if (slash == std::string::npos) slash = name.size();
+    bool last = slash == std::string::npos;
+    if (last) slash = name.size();
     std::string component = name.substr(start, slash - start);
-    if (!component.empty()) {
-      std::string candidate = result + component;
-      std::string found;
-      if (!missing && !PathExists(candidate) && component != "." && component != ".." &&
-          FindCaseInsensitive(result, component, found)) {
-        candidate = result + found;
-      } else if (!PathExists(candidate)) {
-        missing = true;
-      }
-      result = candidate;
-      if (slash < name.size()) result += '/';
+    if (dirFd < 0) {  // a folder is missing: the rest stays as written
+      result.append(name, start, std::string::npos);
+      break;
     }
+    if (!component.empty()) {
+      struct stat st;
+      std::string found = component;
+      if (::fstatat(dirFd, component.c_str(), &st, 0) != 0 && component != "." && component != ".." &&
+          !FindCaseInsensitive(dirFd, component, found))
+        found = component;
+      result += found;
+      int next = last ? -1 : ::openat(dirFd, found.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(dirFd);
+      dirFd = next;
+    }
+    if (!last) result += '/';
     start = slash + 1;
   }
+  if (dirFd >= 0) ::close(dirFd);
   return result;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  return ReadRegularFile(path, out, SIZE_MAX, nullptr) == ReadResult::Read;
+}
+
+ReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxBytes, int* error) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
+  // below like every file that is not a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return ReadResult::Missing;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadResult::NotRegular;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return ReadResult::TooLarge;
+  }
   out.clear();
   char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {  // grew while read
+      ::close(fd);
+      return ReadResult::TooLarge;
+    }
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  int e = errno;
+  ::close(fd);
+  if (n < 0) {
+    if (error) *error = e;
+    return ReadResult::Failed;
+  }
+  return ReadResult::Read;
+}
+
+std::FILE* OpenRegularFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
+
+bool ReadRegularFilePrefix(const std::string& path, std::string& out, size_t maxBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  out.clear();
+  char buffer[65536];
+  while (ok && out.size() < maxBytes) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - out.size()));
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
   return ok;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".tmpXXXXXX";
-  int fd = mkstemp(temp.data());
+  std::string temp;
+  int fd = CreateTemporaryBeside(AT_FDCWD, path, temp);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -102,17 +178,19 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     }
     done += static_cast<size_t>(w);
   }
-  // mkstemp makes the file 0600; saves are ordinary files of the player.
-  fchmod(fd, 0644);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::fsync(fd) != 0) {
+    ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
+  // Renamed while still open (and locked), so no start in between can take
+  // the finished file for a stale one.
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
-  return true;
+  return ::close(fd) == 0;
 }
 
 }  // namespace qandor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "platform/Paths.h"
@@ -160,9 +161,20 @@ bool ParseReplay(std::string_view text, std::vector<ReplayEvent>& events, std::s
 
 bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events, std::string& error) {
   std::string text;
-  if (!ReadWholeFile(path, text)) {
-    error = path + ": cannot read the replay file";
-    return false;
+  int why = 0;
+  switch (ReadRegularFile(path, text, kMaxReplayFileBytes, &why)) {
+    case ReadResult::Read: break;
+    case ReadResult::NotRegular:
+      error = path + ": not a regular file (a replay file must be an ordinary file)";
+      return false;
+    case ReadResult::TooLarge:
+      error = path + ": larger than " + std::to_string(kMaxReplayFileBytes >> 20) +
+              " MiB, too large for a replay file";
+      return false;
+    case ReadResult::Missing:
+    case ReadResult::Failed:
+      error = path + ": cannot read the replay file: " + std::strerror(why);
+      return false;
   }
   if (!ParseReplay(text, events, error)) {
     error = path + ": " + error;

@@ -32,7 +32,10 @@ struct ReplayEvent {
 // Parses a whole replay file. On a malformed line returns false and sets
 // `error` to "line N: what is wrong".
 bool ParseReplay(std::string_view text, std::vector<ReplayEvent>& events, std::string& error);
-// Reads and parses a file; `error` names the file and line.
+// Reads and parses a file; `error` names the file and line. Only a regular
+// file of at most kMaxReplayFileBytes is read, so a device or an endless
+// pipe given by mistake is refused at once instead of filling memory.
+inline constexpr size_t kMaxReplayFileBytes = 64u << 20;
 bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events, std::string& error);
 
 // What the player acts on: the backend's queue, key state and pointer, and

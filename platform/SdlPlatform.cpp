@@ -12,6 +12,7 @@
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "platform/SdlEvents.h"
+#include "platform/ShutdownSignals.h"
 
 namespace qandor {
 
@@ -575,6 +576,8 @@ std::optional<std::string> SdlPlatform::AskInput(const InputDialogRequest& reque
       DrawInputDialog(request, text);
       dirty = false;
     }
+    // A termination signal cancels the dialog; the engine then shuts down.
+    if (PendingShutdownSignal()) break;
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, 50)) continue;
     switch (event.type) {

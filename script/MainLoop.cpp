@@ -172,6 +172,7 @@ void RunMainLoop(Interpreter& in, int definePass) {
   SkipBlanks(in);
   for (;;) {
     if (in.shell.defineResetFlag) return;
+    EndOnShutdownSignal(in);
     if (in.shell.resetRequested) {
       ResetToStart(in);
       in.shell.resetRequested = 0;

@@ -1,6 +1,8 @@
 #include "shell/Lifecycle.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 
 #include "archive/PluginArchives.h"
 #include "graphics/ScreenReset.h"
@@ -173,7 +175,13 @@ void ResetToStart(Interpreter& in) {
 
 void Shutdown(Interpreter& in) {
   in.platform.KillTimer(kWindowTimer);
-  WriteGlobalStateFiles(in);
+  // Out of memory here (a huge gloval.sav to encode) must not leave the
+  // sound playing, the display in full screen or the work folder behind.
+  try {
+    WriteGlobalStateFiles(in);
+  } catch (const std::bad_alloc&) {
+    std::fputs("qandor: out of memory while writing the state files\n", stderr);
+  }
   StopAllSound(in);
   if (in.shell.fullScreen) {
     in.platform.SetFullScreen(false);

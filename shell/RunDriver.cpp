@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "persist/GlobalState.h"
 #include "platform/Encoding.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/PngWriter.h"
 #include "platform/Replay.h"
+#include "platform/ShutdownSignals.h"
 #include "script/ErrorReport.h"
 #include "shell/InstanceLock.h"
 #include "shell/Interpreter.h"
@@ -85,6 +88,29 @@ bool WriteScreenshot(const Interpreter& in, const std::string& path) {
   return WritePng(path, PixelView{black.data(), width, height, stride});
 }
 
+namespace {
+
+// Runs one step of the end of a run; whatever it throws is reported and the
+// next step still runs. False when the step failed.
+template <typename Step>
+bool RunFinalStep(const char* what, Step step) {
+  try {
+    step();
+    return true;
+  } catch (const ProgramExit&) {
+    return true;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "qandor: out of memory during %s\n", what);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qandor: error during %s: %s\n", what, error.what());
+  } catch (...) {
+    std::fprintf(stderr, "qandor: error during %s\n", what);
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunInterpreter(Interpreter& in, const RunOutputs& outputs) {
   int status = kExitNormal;
   try {
@@ -92,22 +118,26 @@ int RunInterpreter(Interpreter& in, const RunOutputs& outputs) {
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const FatalError& error) {
-    if (outputs.beforeErrorReport) outputs.beforeErrorReport();
-    ReportFatal(in, error, outputs.errorsInMessageBox);
+    status = kExitFatalError;
+    RunFinalStep("the error report", [&] {
+      if (outputs.beforeErrorReport) outputs.beforeErrorReport();
+      ReportFatal(in, error, outputs.errorsInMessageBox);
+    });
+  } catch (const std::bad_alloc&) {
+    std::fputs("qandor: out of memory\n", stderr);
     status = kExitFatalError;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "qandor: internal error: %s\n", error.what());
     status = kExitFatalError;
   }
-  if (!outputs.dumpVarsFile.empty()) WriteDump(in, outputs.dumpVarsFile);
-  if (!outputs.screenshotFile.empty()) WriteShot(in, outputs.screenshotFile);
-  try {
-    Shutdown(in);
-  } catch (const ProgramExit&) {
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "qandor: error during shutdown: %s\n", error.what());
-    if (status == kExitNormal) status = kExitFatalError;
-  }
+  // Every way out of the run, also out of memory, ends here: the outputs
+  // are tried and the shutdown always runs.
+  if (!outputs.dumpVarsFile.empty())
+    RunFinalStep("the variable dump", [&] { WriteDump(in, outputs.dumpVarsFile); });
+  if (!outputs.screenshotFile.empty())
+    RunFinalStep("the screenshot", [&] { WriteShot(in, outputs.screenshotFile); });
+  if (!RunFinalStep("the shutdown", [&] { Shutdown(in); }) && status == kExitNormal)
+    status = kExitFatalError;
   return status;
 }
 
@@ -149,6 +179,8 @@ int RunProgram(const RunOptions& options, Platform& platform, bool errorsInMessa
       return kExitRefused;
   }
 
+  RemoveStaleStateTemporaries(gameFolder);
+
   std::string workFolder = MakeWorkFolder(error);
   if (workFolder.empty()) {
     std::fprintf(stderr, "qandor: %s\n", error.c_str());
@@ -167,7 +199,9 @@ int RunProgram(const RunOptions& options, Platform& platform, bool errorsInMessa
     };
   }
   if (prepare) prepare(*in);
+  InstallShutdownSignalHandlers();
   int status = RunInterpreter(*in, outputs);
+  RestoreShutdownSignalDefaults();
   RemoveWorkFolder(workFolder);
   return status;
 }

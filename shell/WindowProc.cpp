@@ -1,6 +1,7 @@
 #include "shell/WindowProc.h"
 
 #include "platform/Encoding.h"
+#include "platform/ShutdownSignals.h"
 #include "shell/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "shell/ProgramExit.h"
@@ -28,6 +29,15 @@ void Paint(Interpreter& in) {
   in.platform.Present(view, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});
 }
 
+// The confirmed close: the run unwinds to the driver, which shuts down.
+[[noreturn]] void EndRun(Interpreter& in, int status) {
+  in.shell.quitRequested = 1;
+  in.text.autoMode = 0;
+  in.text.skipMode = 0;
+  in.text.autoClickOn = 0;
+  throw ProgramExit{status};
+}
+
 void Close(Interpreter& in) {
   in.platform.KillTimer(kWindowTimer);
   MessageBoxAnswer answer = in.platform.ShowMessageBox(
@@ -37,11 +47,7 @@ void Close(Interpreter& in) {
     in.platform.SetTimer(kWindowTimer, kWindowTimerPeriod);
     return;
   }
-  in.shell.quitRequested = 1;
-  in.text.autoMode = 0;
-  in.text.skipMode = 0;
-  in.text.autoClickOn = 0;
-  throw ProgramExit{0};
+  EndRun(in, 0);
 }
 
 void TimerTick(Interpreter& in) {
@@ -116,7 +122,12 @@ void WindowProc(Interpreter& in, const Message& message) {
   }
 }
 
+void EndOnShutdownSignal(Interpreter& in) {
+  if (int signal = TakePendingShutdownSignal()) EndRun(in, SignalExitStatus(signal));
+}
+
 bool PumpOneMessage(Interpreter& in) {
+  EndOnShutdownSignal(in);
   in.platform.Sleep(1);
   Message message;
   if (!in.platform.PeekMessage(message, true)) return false;

@@ -13,6 +13,11 @@ void WindowProc(Interpreter& in, const Message& message);
 // translation (Alt+Enter -> command 40029) and WindowProc. Returns true when a
 // message was handled.
 bool PumpOneMessage(Interpreter& in);
+// After SIGTERM, SIGINT or SIGHUP: ends the run as a confirmed close does
+// (status 128 + the signal's number). PumpOneMessage starts with it; the
+// main loop calls it before each statement, so a script that never waits
+// is ended too.
+void EndOnShutdownSignal(Interpreter& in);
 // For plug-ins: PumpOneMessage, then quitRequested.
 int QnDoEvents(Interpreter& in);
 // A message box over the main window: stops window timer 1 while it is open

@@ -1,5 +1,6 @@
 // The commands of click waits, skip and auto mode and the click cursors.
-#include <fstream>
+#include <algorithm>
+#include <string>
 #include <iterator>
 
 #include "graphics/ImageTag.h"
@@ -24,9 +25,9 @@ void KidokuMode(Interpreter& in, int) { in.text.kidokuMode = EvaluateExpression(
 void KidokuSkip(Interpreter& in, int) {
   std::vector<uint8_t>& marks = in.persist.readMarks;
   marks.assign(in.script.text.size() / 8, 0);
-  std::ifstream file(ResolvePath("kidoku.dat"), std::ios::binary);
-  if (!file) return;
-  file.read(reinterpret_cast<char*>(marks.data()), static_cast<std::streamsize>(marks.size()));
+  std::string bytes;
+  if (!ReadRegularFilePrefix(ResolvePath("kidoku.dat"), bytes, marks.size())) return;
+  std::copy(bytes.begin(), bytes.end(), marks.begin());
 }
 
 void AutoMode(Interpreter& in, int) { in.text.click.autoModeAllowed = 1; }

@@ -55,6 +55,71 @@ TEST_F(PathsTest, KeepsMissingNamesAsWritten) {
   EXPECT_EQ(ResolvePath("nofolder\\X.dat"), "nofolder/X.dat");
 }
 
+// A long name is resolved in one walk: 2 MiB of "a/" (the folder "a" is a
+// link to itself, so every component exists) or one very long component is
+// either missing at once (beyond PATH_MAX) or walked once.
+TEST_F(PathsTest, LongNamesAreMissingAtOnce) {
+  ASSERT_EQ(::symlink(".", "a"), 0);
+  std::string deep;
+  for (int i = 0; i < (1 << 20); ++i) deep += "A\\";
+  deep += "voice\\hello.wav";
+  std::string resolved = ResolvePath(deep);
+  EXPECT_EQ(resolved.size(), deep.size());
+  EXPECT_FALSE(IsRegularFile(resolved));
+  EXPECT_FALSE(IsRegularFile(ResolvePath(std::string(1 << 20, 'x'))));
+  // Within PATH_MAX the walk still resolves every component.
+  std::string shallow;
+  for (int i = 0; i < 1000; ++i) shallow += "A/";
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += "a/";
+  EXPECT_EQ(ResolvePath(shallow + "VOICE/hello.wav"), expected + "Voice/Hello.WAV");
+}
+
+// A FIFO (or a device) is never opened for reading as if it were a file: the
+// read is refused at once instead of waiting for a writer.
+TEST_F(PathsTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  std::string out;
+  EXPECT_FALSE(ReadWholeFile("pipe", out));
+  EXPECT_EQ(ReadRegularFile("pipe", out, 100, nullptr), ReadResult::NotRegular);
+  EXPECT_EQ(ReadRegularFile("/dev/zero", out, 100, nullptr), ReadResult::NotRegular);
+  EXPECT_FALSE(ReadRegularFilePrefix("pipe", out, 10));
+  EXPECT_EQ(OpenRegularFile("pipe"), nullptr);
+  EXPECT_EQ(ReadRegularFile("Voice", out, 100, nullptr), ReadResult::NotRegular);
+  EXPECT_EQ(ReadRegularFile("none", out, 100, nullptr), ReadResult::Missing);
+  ASSERT_TRUE(WriteFileAtomically("ten", "0123456789"));
+  EXPECT_EQ(ReadRegularFile("ten", out, 9, nullptr), ReadResult::TooLarge);
+  EXPECT_EQ(ReadRegularFile("ten", out, 10, nullptr), ReadResult::Read);
+  ASSERT_TRUE(ReadRegularFilePrefix("ten", out, 4));
+  EXPECT_EQ(out, "0123");
+}
+
+// A rewritten file keeps the mode the player gave it; a new one gets the
+// umask's mode, like any file the user makes.
+TEST_F(PathsTest, RewrittenFilesKeepTheirMode) {
+  struct Case {
+    mode_t umaskValue;
+    int oldMode;  // -1: no old file
+    mode_t expected;
+  };
+  const Case cases[] = {{022, -1, 0644}, {077, -1, 0600}, {002, -1, 0664}, {022, 0600, 0600},
+                        {077, 0664, 0664}, {022, 0400, 0400}};
+  for (const Case& c : cases) {
+    ::unlink("state.dat");
+    if (c.oldMode >= 0) {
+      ASSERT_TRUE(WriteFileAtomically("state.dat", "old"));
+      ASSERT_EQ(::chmod("state.dat", static_cast<mode_t>(c.oldMode)), 0);
+    }
+    mode_t saved = ::umask(c.umaskValue);
+    bool written = WriteFileAtomically("state.dat", "new");
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    struct stat st;
+    ASSERT_EQ(::stat("state.dat", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << "umask " << c.umaskValue << " old " << c.oldMode;
+  }
+}
+
 TEST_F(PathsTest, AtomicWriteReplacesTheFile) {
   ASSERT_TRUE(WriteFileAtomically("state.dat", "first"));
   ASSERT_TRUE(WriteFileAtomically("state.dat", "second"));

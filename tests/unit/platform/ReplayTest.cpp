@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -139,6 +144,48 @@ TEST(ReplayPlayer, QueuesAnswersAndTextsAndCallsHooks) {
   EXPECT_EQ(player.TakeTypedText(), "abc");
   EXPECT_EQ(target.shots, std::vector<std::string>{"a.png"});
   EXPECT_EQ(target.dumps, std::vector<std::string>{"d.json"});
+}
+
+}  // namespace
+}  // namespace qandor
+
+namespace qandor {
+namespace {
+
+// A device, a FIFO or a file beyond the limit is refused at once with its
+// reason, without reading it (a sparse file holds no data to read anyway).
+TEST(ReplayFile, RefusesFilesThatAreNotPlainReplays) {
+  char templ[] = "/tmp/qandor-replay-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(templ));
+  std::string folder = templ;
+  std::string fifo = folder + "/fifo", large = folder + "/large", good = folder + "/good";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int fd = ::open(large.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxReplayFileBytes) + 1), 0);
+  ::close(fd);
+  fd = ::open(good.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::write(fd, "10 close\n", 9), 9);
+  ::close(fd);
+
+  const std::pair<std::string, std::string> refused[] = {
+      {"/dev/zero", "/dev/zero: not a regular file (a replay file must be an ordinary file)"},
+      {fifo, fifo + ": not a regular file (a replay file must be an ordinary file)"},
+      {folder, folder + ": not a regular file (a replay file must be an ordinary file)"},
+      {large, large + ": larger than 64 MiB, too large for a replay file"},
+      {folder + "/none", folder + "/none: cannot read the replay file: No such file or directory"}};
+  for (const auto& [path, message] : refused) {
+    std::vector<ReplayEvent> events;
+    std::string error;
+    EXPECT_FALSE(LoadReplayFile(path, events, error)) << path;
+    EXPECT_EQ(error, message);
+  }
+  std::vector<ReplayEvent> events;
+  std::string error;
+  EXPECT_TRUE(LoadReplayFile(good, events, error)) << error;
+  EXPECT_EQ(events.size(), 1u);
+  std::string cmd = "rm -rf " + folder;
+  (void)std::system(cmd.c_str());
 }
 
 }  // namespace

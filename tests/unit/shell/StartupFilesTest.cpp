@@ -118,14 +118,57 @@ TEST(CommandLineParse, AcceptsTheOptionsAndRejectsMistakes) {
   }
 }
 
-TEST(InstanceLockTest, TheSameFolderIsRefusedAndAnotherOneIsNot) {
+class InstanceLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/qandor-lock-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(templ));
+    root_ = templ;
+    for (const char* sub : {"/a", "/b", "/tmp1", "/tmp2"}) ASSERT_EQ(::mkdir((root_ + sub).c_str(), 0700), 0);
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::string cmd = "rm -rf " + root_;
+    (void)std::system(cmd.c_str());
+  }
+  std::string root_;
+};
+
+TEST_F(InstanceLockTest, TheSameFolderIsRefusedAndAnotherOneIsNot) {
   std::string error;
   InstanceLock first, second, other;
-  ASSERT_EQ(first.Acquire("/games/qandor-test-a", error), InstanceLock::Result::Acquired) << error;
-  EXPECT_EQ(second.Acquire("/games/qandor-test-a", error), InstanceLock::Result::HeldElsewhere);
-  EXPECT_EQ(other.Acquire("/games/qandor-test-b", error), InstanceLock::Result::Acquired);
+  ASSERT_EQ(first.Acquire(root_ + "/a", error), InstanceLock::Result::Acquired) << error;
+  EXPECT_EQ(second.Acquire(root_ + "/a", error), InstanceLock::Result::HeldElsewhere);
+  EXPECT_EQ(other.Acquire(root_ + "/b", error), InstanceLock::Result::Acquired);
   first.Release();
-  EXPECT_EQ(second.Acquire("/games/qandor-test-a", error), InstanceLock::Result::Acquired);
+  EXPECT_EQ(second.Acquire(root_ + "/a", error), InstanceLock::Result::Acquired);
+}
+
+// The lock belongs to the folder: another environment, another path to the
+// same folder (a link, "x/.."), or a folder without write permission all
+// meet the same lock, and no lock file is made anywhere.
+TEST_F(InstanceLockTest, HoldsWhateverTheEnvironmentAndThePath) {
+  std::string error;
+  ::setenv("TMPDIR", (root_ + "/tmp1").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root_ + "/tmp1").c_str(), 1);
+  InstanceLock first;
+  ASSERT_EQ(first.Acquire(root_ + "/a", error), InstanceLock::Result::Acquired) << error;
+  ASSERT_EQ(::symlink((root_ + "/a").c_str(), (root_ + "/link").c_str()), 0);
+  ::setenv("TMPDIR", (root_ + "/tmp2").c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  for (const std::string& path : {root_ + "/a", root_ + "/link", root_ + "/b/../a/"}) {
+    InstanceLock second;
+    EXPECT_EQ(second.Acquire(path, error), InstanceLock::Result::HeldElsewhere) << path;
+  }
+  ASSERT_EQ(::chmod((root_ + "/b").c_str(), 0500), 0);
+  InstanceLock readOnly;
+  EXPECT_EQ(readOnly.Acquire(root_ + "/b", error), InstanceLock::Result::Acquired) << error;
+  for (const char* sub : {"/tmp1", "/tmp2"}) {
+    std::string cmd = "test -z \"$(ls -A " + root_ + sub + ")\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << sub << " holds lock files";
+  }
+  EXPECT_EQ(first.Acquire(root_ + "/missing", error), InstanceLock::Result::Failed);
 }
 
 TEST(WorkFolderTest, IsPrivateAndRemovedWithItsContents) {
