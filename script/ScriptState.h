@@ -61,6 +61,12 @@ struct ScriptState {
   int linePage = 0;       // `linepage`
   int textSubroutineActive = 0;  // a textgosub subroutine is running
   int textSubroutineWaitKind = 0;  // 0 = '@', 1 = '\'
+  // The rest of a text segment that a textgosub call cut short (an automatic
+  // `clickstr` wait in the middle of a line); the `return` of that call (the
+  // frame at this depth with this return position) shows it.
+  std::string textSubroutineRest;
+  int textSubroutineRestDepth = -1;
+  int32_t textSubroutineRestPosition = 0;
   int ctrlAlt = 0;        // `ctrlalt`: the skip key is Ctrl and Alt together
 
   // Debug facilities.

@@ -115,9 +115,13 @@ bool SegmentWalk::TextgosubCall(int kind) {
   script.textSubroutineActive = 1;
   script.textSubroutineWaitKind = kind;
   PushReturnPosition(in_, script.position, "textgosub処理のせいでスタックが溢れました。");
+  script.textSubroutineRest = std::string(Rest());
+  script.textSubroutineRestDepth = script.callDepth;
+  script.textSubroutineRestPosition = script.position;
   if (kind == 0) {
     const size_t p = static_cast<size_t>(std::max(script.position, 0));
-    in_.text.window.lineEndsAfterWait = p < script.text.size() && script.text[p] == '\n';
+    in_.text.window.lineEndsAfterWait =
+        Rest().empty() && p < script.text.size() && script.text[p] == '\n';
   }
   in_.persist.saveOn = 0;
   JumpToLabel(in_, in_.text.window.textgosubLabel);

@@ -29,15 +29,31 @@ void Gosub(Interpreter& in, int) {
   JumpToLabel(in, label);
 }
 
+// The text that a textgosub call cut short, when the frame just popped is
+// that call's: a `return` from a deeper subroutine, or after a reset or a
+// load replaced the stack, finds another depth or position.
+std::string TakeTextSubroutineRest(ScriptState& script) {
+  std::string rest;
+  if (script.textSubroutineRestDepth == script.callDepth + 1 &&
+      script.textSubroutineRestPosition == script.position) {
+    rest.swap(script.textSubroutineRest);
+    script.textSubroutineRestDepth = -1;
+  }
+  return rest;
+}
+
 void Return(Interpreter& in, int) {
   if (in.script.callDepth == 0) {
     ReportError(in, "スタックエラー", "returnとgosub文が正しく対応していません。");
   }
-  in.script.position = PopReturnPosition(in);
-  if (in.script.textSubroutineActive) {
-    in.script.textSubroutineActive = 0;
-    ShowText(in, in.script.textSubroutineWaitKind == 0 ? "@" : "\\");
+  ScriptState& script = in.script;
+  script.position = PopReturnPosition(in);
+  std::string text = TakeTextSubroutineRest(script);
+  if (script.textSubroutineActive) {
+    script.textSubroutineActive = 0;
+    text = (script.textSubroutineWaitKind == 0 ? "@" : "\\") + text;
   }
+  if (!text.empty()) ShowText(in, text);
 }
 
 void TableGoto(Interpreter& in, int) {

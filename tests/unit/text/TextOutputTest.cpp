@@ -143,6 +143,24 @@ TEST_F(ShowTextTest, TextgosubCallsTheLabelAtAWait) {
   EXPECT_EQ(in.text.lookback.pageBuffer, "あ");  // the rest waits for the subroutine
 }
 
+// An automatic page wait of `clickstr` in the middle of a line: the text
+// subroutine's texec clears the page, and its return goes on with the rest of
+// the line on the new page.
+TEST_F(ShowTextTest, TextgosubAtAClickStrPageWaitResumesTheLine) {
+  Load("*start\nend\n*tg\ntexec:return\n");
+  in.script.textGosubMode = 1;
+  window().textgosubLabel = "tg";
+  window().clickStr = "。";
+  window().clickStrLines = window().rows;  // every automatic wait is a page wait
+  in.script.position = 0;
+  ShowText(in, "あ。いう");
+  EXPECT_EQ(in.script.textSubroutineWaitKind, 1);
+  EXPECT_THROW(RunMainLoop(in, 0), ProgramExit);
+  EXPECT_EQ(in.text.lookback.pageBuffer, "いう\n");
+  EXPECT_EQ(window().row, 1);
+  EXPECT_EQ(window().column, 0);
+}
+
 TEST_F(ShowTextTest, TheGlyphsGoIntoTheLayersAndAPageWaitEmptiesThem) {
   ShowText(in, "あ");
   const GlyphLayers& layers = in.text.glyphLayers;
