@@ -8,6 +8,13 @@ namespace qandor {
 
 struct Interpreter;
 
+// A sum of two script numbers that stays a valid 32-bit number (positions,
+// pitches): it saturates at the ends of the range instead of overflowing.
+inline int32_t SaturatedSum(int32_t a, int32_t b) {
+  int64_t sum = int64_t{a} + b;
+  return static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
+}
+
 // A numeric argument followed by its comma.
 int32_t NumberThenComma(Interpreter& in);
 // A colour argument: '#' and six hexadecimal digits, as 0xRRGGBB.

@@ -75,11 +75,6 @@ void Csp(Interpreter& in, int) {
   if (!sprite.spriteTag.empty()) ClearSprite(in, sprite);
 }
 
-// A position moved by a script's amount stays a valid 32-bit number.
-int32_t SaturatedSum(int32_t a, int32_t b) {
-  return static_cast<int32_t>(std::clamp<long long>(static_cast<long long>(a) + b, INT32_MIN, INT32_MAX));
-}
-
 void MoveSprite(Interpreter& in, bool relative) {
   EraseTextWindowWithEffect(in);
   const int number = NumberThenComma(in);
@@ -189,8 +184,8 @@ void SpFont(Interpreter& in, int) {
   ExpectComma(in);
   font.charWidth = NumberThenComma(in);
   font.charHeight = NumberThenComma(in);
-  font.pitchX = font.charWidth + NumberThenComma(in);
-  font.pitchY = font.charHeight + NumberThenComma(in);
+  font.pitchX = SaturatedSum(font.charWidth, NumberThenComma(in));
+  font.pitchY = SaturatedSum(font.charHeight, NumberThenComma(in));
   font.bold = NumberThenComma(in);
   font.shadow = EvaluateExpression(in);
   in.graphics.screen.spriteFont = font;

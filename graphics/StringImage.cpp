@@ -1,7 +1,10 @@
 #include "graphics/StringImage.h"
 
+#include "graphics/CommandArguments.h"
+
 #include <algorithm>
 
+#include "graphics/CommandArguments.h"
 #include "graphics/ImageObject.h"
 #include "graphics/ImageTag.h"
 #include "shell/Interpreter.h"
@@ -65,7 +68,7 @@ StringImageFont StringImageFontFor(Interpreter& in, const StringImageRequest& re
   if (request.sized) {
     window.charWidth = request.charWidth;
     window.charHeight = request.charHeight;
-    window.pitch = request.charWidth + request.charSpacing;
+    window.pitch = SaturatedSum(request.charWidth, request.charSpacing);
     return window;
   }
   const SpriteFont& sprite = in.graphics.screen.spriteFont;

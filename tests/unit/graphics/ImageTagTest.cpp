@@ -5,6 +5,7 @@
 #include "../archive/ArchiveFixture.h"
 #include "PictureFixtures.h"
 #include "archive/Lzss.h"
+#include "graphics/CommandArguments.h"
 #include "graphics/ImageTag.h"
 #include "graphics/SpbCodec.h"
 #include "graphics/MulTable.h"
@@ -323,6 +324,47 @@ TEST_F(ImageLoadTest, StringImagesTakeTheSpriteFontOrTheTextWindowFont) {
   LoadImageTag(in, image, ":s#ffffff#000000abcd");
   EXPECT_EQ(image.dib.width, 2 * 2 * 36);
   EXPECT_EQ(image.dib.height, 18);
+}
+
+// Widths and spacings near the 32-bit limit add up without overflow: the
+// pitch saturates, and the picture stays within the size limit.
+TEST_F(ImageLoadTest, StringImageSizesNearTheLimitsSaturate) {
+  const struct {
+    const char* tag;
+    int width;
+  } cases[] = {
+      {":s/2147483647,10,2147483647;#ffffffab", kMaxPictureSide},
+      {":s/2147483647,10,-2147483647;#ffffffab", kMaxPictureSide},
+      {":s/-2147483647,10,-2147483647;#ffffffab", 0},
+  };
+  for (const auto& c : cases) {
+    StringImageRequest request;
+    ParsedImageTag parsed;
+    ASSERT_EQ(ParseImageTag(c.tag, 3, parsed), ImageTagProblem::None) << c.tag;
+    request.sized = parsed.sized;
+    request.charWidth = parsed.charWidth;
+    request.charHeight = parsed.charHeight;
+    request.charSpacing = parsed.charSpacing;
+    request.text = parsed.text;
+    StringImageFont font = StringImageFontFor(in, request);
+    EXPECT_EQ(font.pitch, SaturatedSum(parsed.charWidth, parsed.charSpacing)) << c.tag;
+    EXPECT_EQ(StringImageCellSize(request, font.pitch, font.charHeight).width, c.width) << c.tag;
+  }
+  RunLine("spfont \"x\",2147483647,10,100,-2147483647,0,0");
+  const SpriteFont& sprite = in.graphics.screen.spriteFont;
+  EXPECT_EQ(sprite.pitchX, 2147483647);
+  EXPECT_EQ(sprite.pitchY, -2147483647 + 10);
+  RunLine("spfont \"x\",-2147483647,-2147483647,-100,-100,0,0");
+  EXPECT_EQ(sprite.pitchX, INT32_MIN);
+  EXPECT_EQ(sprite.pitchY, INT32_MIN);
+  LoadImageTag(in, image, ":s#ffffffab");  // no cell size to draw: no crash
+}
+
+TEST(SaturatedSum, StaysInTheRange) {
+  EXPECT_EQ(SaturatedSum(INT32_MAX, 1), INT32_MAX);
+  EXPECT_EQ(SaturatedSum(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(SaturatedSum(INT32_MAX, INT32_MIN), -1);
+  EXPECT_EQ(SaturatedSum(5, -7), -2);
 }
 
 TEST_F(ImageLoadTest, StringImagesDrawTheTextInEachColourBesideItsMask) {
