@@ -1,5 +1,6 @@
 #include "archive/ArchiveWriter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "archive/Lzss.h"
 #include "archive/WorkFile.h"
 #include "platform/Encoding.h"
+#include "platform/TemporaryFiles.h"
 
 namespace qandor {
 namespace {
@@ -216,13 +218,14 @@ bool CreateArchive(const std::string& archivePath, const std::vector<PackSource>
   }
   uint64_t directorySize = 6;
   for (const PackSource& f : files) directorySize += f.name.size() + 1 + 13;
-  std::string temp = archivePath + ".tmpXXXXXX";
-  int fd = mkstemp(temp.data());
+  // What a killed run of this tool left for this archive goes first.
+  RemoveStaleTemporaries(archivePath);
+  std::string temp;
+  int fd = CreateTemporaryBeside(AT_FDCWD, archivePath, temp);
   if (fd < 0) {
     error = "cannot create " + archivePath;
     return false;
   }
-  fchmod(fd, 0644);
   std::FILE* out = fdopen(fd, "wb");
   auto fail = [&](const std::string& why) {
     error = why;
@@ -262,11 +265,11 @@ bool CreateArchive(const std::string& archivePath, const std::vector<PackSource>
       std::fwrite(directory.data(), 1, directory.size(), out) != directory.size())
     return fail("cannot write " + archivePath);
   if (std::fflush(out) != 0 || fsync(fileno(out)) != 0) return fail("cannot write " + archivePath);
-  int closed = std::fclose(out);
-  out = nullptr;
-  if (closed != 0) return fail("cannot write " + archivePath);
+  // Renamed while still open and locked, so a cleaner never takes it for
+  // a stale temporary file.
   if (std::rename(temp.c_str(), archivePath.c_str()) != 0)
     return fail("cannot replace " + archivePath);
+  std::fclose(out);
   return true;
 }
 
@@ -338,6 +341,66 @@ bool WriteEntryContents(std::FILE* archive, const DirectoryEntry& item, bool qn2
   return true;  // the interpreter copies nothing for other methods
 }
 
+namespace {
+
+// Opens (making it when missing) the folder `name` inside the folder open as
+// `parent`. A link or a file in the way is refused, never followed.
+int OpenOrMakeFolder(int parent, const std::string& name) {
+  int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && ::mkdirat(parent, name.c_str(), 0777) == 0)
+    fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return fd;
+}
+
+// Writes one entry under the folder open as `outFd`, the folders of its name
+// walked with openat. The contents go to a temporary file beside the target,
+// renamed over it only when complete: an interrupted run leaves the old
+// file whole, and a link standing at the target's name is replaced, not
+// written through.
+bool ExtractEntry(std::FILE* archive, const DirectoryEntry& item, bool qn2, int outFd,
+                  const std::vector<std::string>& parts, std::string& why) {
+  int dirFd = ::dup(outFd);
+  std::string relative;
+  for (size_t i = 0; i + 1 < parts.size() && dirFd >= 0; ++i) {
+    std::string part = Utf8Name(parts[i]);
+    relative += part + "/";
+    int next = OpenOrMakeFolder(dirFd, part);
+    ::close(dirFd);
+    dirFd = next;
+  }
+  if (dirFd < 0) {
+    why = "refused, " + relative + " is a symbolic link or not a folder";
+    return false;
+  }
+  std::string name = Utf8Name(parts.back());
+  std::string temp;
+  int fd = CreateTemporaryBeside(dirFd, name, temp);
+  std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!out) {
+    if (fd >= 0) ::close(fd);
+    ::close(dirFd);
+    why = "cannot write " + relative + name + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string error;
+  bool written = WriteEntryContents(archive, item, qn2, out, error);
+  if (written && (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0)) {
+    written = false;
+    error = "cannot be written";
+  }
+  if (written && ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+    written = false;
+    error = "cannot replace " + relative + name + ": " + std::strerror(errno);
+  }
+  if (!written) ::unlinkat(dirFd, temp.c_str(), 0);
+  std::fclose(out);
+  ::close(dirFd);
+  why = error;
+  return written;
+}
+
+}  // namespace
+
 bool ExtractArchive(const std::string& archivePath, bool qn2, const std::string& outFolder,
                     const std::vector<std::string>& names, std::vector<std::string>& notes) {
   DirectoryListing listing;
@@ -356,6 +419,16 @@ bool ExtractArchive(const std::string& archivePath, bool qn2, const std::string&
     notes.push_back("cannot open " + archivePath);
     return false;
   }
+  // OUTDIR itself is the user's choice, links and all; below it nothing is
+  // ever followed.
+  std::error_code ec;
+  fs::create_directories(outFolder, ec);
+  int outFd = ::open(outFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (outFd < 0) {
+    notes.push_back("cannot open the folder " + outFolder + ": " + std::strerror(errno));
+    std::fclose(archive);
+    return false;
+  }
   bool ok = true;
   std::set<std::string> done;
   std::vector<std::string> parts;
@@ -370,27 +443,13 @@ bool ExtractArchive(const std::string& archivePath, bool qn2, const std::string&
       continue;
     }
     if (item.entry.method > 2) notes.push_back(shown + ": unknown method, written empty");
-    fs::path target(outFolder);
-    for (const std::string& part : parts) target /= Utf8Name(part);
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::FILE* out = std::fopen(target.string().c_str(), "wb");
-    if (!out) {
-      notes.push_back(shown + ": cannot write " + target.string());
-      ok = false;
-      continue;
-    }
-    bool written = WriteEntryContents(archive, item, qn2, out, error);
-    if (std::fclose(out) != 0 && written) {
-      written = false;
-      error = "cannot be written";
-    }
-    if (!written) {
-      notes.push_back(shown + ": " + error);
-      std::remove(target.string().c_str());
+    std::string why;
+    if (!ExtractEntry(archive, item, qn2, outFd, parts, why)) {
+      notes.push_back(shown + ": " + why);
       ok = false;
     }
   }
+  ::close(outFd);
   std::fclose(archive);
   for (const std::string& n : names) {
     std::string sjis = Utf8ToSjis(n), normal;

@@ -50,7 +50,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& base) 
 
 int CreateTemporaryBeside(int dirFd, const std::string& path, std::string& tempName) {
   struct stat old;
-  bool keepMode = ::fstatat(dirFd, path.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+  bool keepMode = ::fstatat(dirFd, path.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = path + kTempInfix + RandomSuffix();
     // 0666: the kernel applies the umask, as for any new file of the user.

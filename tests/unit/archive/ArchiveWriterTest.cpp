@@ -181,6 +181,75 @@ TEST_F(WriterTest, ExtractRefusesBodiesOutsideTheArchive) {
   EXPECT_EQ(ReadBytes("out/ok.txt"), "fine");
 }
 
+// Links already standing in OUTDIR never lead a write outside it: a link at
+// a file's name is replaced by the file, a link at a folder's name refuses
+// that entry; the targets outside keep their bytes.
+TEST_F(WriterTest, ExtractNeverWritesThroughLinks) {
+  RawArchive()
+      .Add("file.txt", "new file")
+      .Add("dir\\inner.txt", "inner")
+      .Add("deep\\dir\\x.txt", "x")
+      .Add("plain\\ok.txt", "ok")
+      .Write("links.qna");
+  mkdir("outside", 0755);
+  WriteBytes("outside/file.txt", "keep");
+  mkdir("out", 0755);
+  mkdir("out/deep", 0755);
+  ASSERT_EQ(symlink("../outside/file.txt", "out/file.txt"), 0);
+  ASSERT_EQ(symlink("../outside", "out/dir"), 0);
+  ASSERT_EQ(symlink("../../outside", "out/deep/dir"), 0);
+  std::vector<std::string> notes;
+  EXPECT_FALSE(ExtractArchive("links.qna", false, "out", {}, notes));
+  EXPECT_EQ(notes, (std::vector<std::string>{"dir\\inner.txt: refused, dir/ is a symbolic link or not a folder",
+                                             "deep\\dir\\x.txt: refused, deep/dir/ is a symbolic link or not a folder"}));
+  EXPECT_EQ(ReadBytes("outside/file.txt"), "keep");
+  EXPECT_FALSE(PathExists("outside/inner.txt"));
+  EXPECT_FALSE(PathExists("outside/x.txt"));
+  struct stat st;
+  ASSERT_EQ(lstat("out/file.txt", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(ReadBytes("out/file.txt"), "new file");
+  EXPECT_EQ(ReadBytes("out/plain/ok.txt"), "ok");
+}
+
+// An entry that cannot be written whole (here its body runs past the end of
+// the archive) leaves the file already there as it was, and no temporary
+// file behind; a rewritten file keeps its mode.
+TEST_F(WriterTest, ExtractReplacesAFileOnlyWhenComplete) {
+  RawArchive archive;
+  archive.Add("good.txt", "fresh").Add("cut.txt", "short");
+  archive.items[1].unpackedLength = 1 << 20;  // stored: copied up to the end
+  archive.Write("cut.qna");
+  mkdir("out", 0755);
+  WriteBytes("out/cut.txt", "the good copy");
+  WriteBytes("out/good.txt", "old");
+  ASSERT_EQ(chmod("out/good.txt", 0600), 0);
+  std::vector<std::string> notes;
+  EXPECT_FALSE(ExtractArchive("cut.qna", false, "out", {}, notes));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(ReadBytes("out/cut.txt"), "the good copy");
+  EXPECT_EQ(ReadBytes("out/good.txt"), "fresh");
+  struct stat st;
+  ASSERT_EQ(stat("out/good.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(std::system("test $(ls out | wc -l) -eq 2"), 0);
+}
+
+// A run of create killed midway left "arc.qna.tmpXXXXXX": the next create of
+// that archive removes it; the archive keeps the mode it had.
+TEST_F(WriterTest, CreateRemovesItsStaleTemporaryFilesAndKeepsTheMode) {
+  WriteBytes("arc.qna.tmpAbCd12", "left by a killed run");
+  WriteBytes("arc1.qna.tmpAbCd12", "another archive's");
+  ASSERT_TRUE(Create(PackMethod::Stored, false));
+  EXPECT_FALSE(PathExists("arc.qna.tmpAbCd12"));
+  EXPECT_TRUE(PathExists("arc1.qna.tmpAbCd12"));
+  ASSERT_EQ(chmod("arc.qna", 0640), 0);
+  ASSERT_TRUE(Create(PackMethod::Stored, false));
+  struct stat st;
+  ASSERT_EQ(stat("arc.qna", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST_F(WriterTest, ExtractNamedEntriesOnly) {
   ASSERT_TRUE(Create(PackMethod::Lzss, false));
   std::vector<std::string> notes;
