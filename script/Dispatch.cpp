@@ -29,6 +29,7 @@ CommandTable BuildCommandTable() {
   RegisterAuthorToolCommands(table);
   RegisterTextCommands(table);
   RegisterClickCommands(table);
+  RegisterSelectionCommands(table);
   return table;
 }
 

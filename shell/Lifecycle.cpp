@@ -63,6 +63,7 @@ void ResetCycleDefaults(Interpreter& in) {
   text.click.autoClickTime = 0;
   text.click.clickVoice = {};
   text.menuHasTextSpeed = 0;
+  text.selection = SelectionSettings{};
   if (text.defaultFontFace.empty()) text.defaultFontFace = text.configuredFontFace;
 
   PersistState& persist = in.persist;

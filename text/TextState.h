@@ -83,10 +83,29 @@ struct LookbackPage {
 inline constexpr size_t kPageBufferSize = 5000;
 inline constexpr size_t kHistoryPages = 100;
 
+// The script's selections (`select`, `selnum`, `csel`) and their look.
+struct SelectionSettings {
+  int32_t selectColourOn = 0xFFFFFF;
+  int32_t selectColourOff = 0xAAAAAA;
+  std::array<std::string, 3> selectVoice;  // opening, changing line, choosing
+  int noInitialHover = 0;                  // `mode_runeta`
+  // `csel`: the lines its routine shows and the labels of `cselgoto`.
+  std::vector<std::string> customLines;
+  std::vector<std::string> customLabels;
+  int cselCount = 0;
+};
+// Table sizes of the selection lines.
+inline constexpr size_t kMaxSelectionLines = 50;
+inline constexpr size_t kMaxCustomLines = 20;
+
 struct TextState {
   TextWindow window;
   ClickState click;
   LookbackPage lookback;
+  SelectionSettings selection;
+  // Menu text: the darkened screen behind the items is drawn (cleared by a
+  // menu when it opens).
+  int menuBackdropDrawn = 0;
 
   int skipMode = 0;
   int autoMode = 0;

@@ -4,6 +4,7 @@
 //   qnpicture demo DIR         writes the demo game's pictures into DIR
 //   qnpicture scenario DIR     writes the picture-scenario fixtures into DIR
 //   qnpicture pixels PNG X,Y.. prints "X,Y #rrggbb" for each pixel
+//   qnpicture brightest PNG X0,Y0,X1,Y1..  prints the brightest pixel of each box
 //
 // Big flat pictures are 8-bit run-length (RLE8) BMP files, so a full screen
 // takes a few kilobytes.
@@ -216,17 +217,45 @@ int MakeScenario(const std::string& dir) {
   return ok ? 0 : 1;
 }
 
-int PrintPixels(const std::string& png, int argc, char** argv) {
+bool ReadPng(const std::string& png, qandor::DibSurface& picture) {
   std::string bytes;
   if (!qandor::ReadWholeFile(png, bytes)) {
     std::fprintf(stderr, "qnpicture: cannot read %s\n", png.c_str());
-    return 1;
+    return false;
   }
-  qandor::DibSurface picture;
   if (!qandor::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, picture)) {
     std::fprintf(stderr, "qnpicture: %s is not a PNG picture\n", png.c_str());
-    return 1;
+    return false;
   }
+  return true;
+}
+
+// The brightest pixel (greatest channel sum) of each box: the colour text was
+// drawn in, without depending on a font's exact pixels.
+int PrintBrightest(const std::string& png, int argc, char** argv) {
+  qandor::DibSurface picture;
+  if (!ReadPng(png, picture)) return 1;
+  for (int i = 0; i < argc; ++i) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (std::sscanf(argv[i], "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4 || x0 < 0 || y0 < 0 ||
+        x1 < x0 || y1 < y0 || x1 >= picture.width || y1 >= picture.height) {
+      std::fprintf(stderr, "qnpicture: no box %s\n", argv[i]);
+      return 1;
+    }
+    const uint8_t* best = picture.Row(y0) + 3 * x0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const uint8_t* p = picture.Row(y) + 3 * x;
+        if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2]) best = p;
+      }
+    std::printf("%s #%02x%02x%02x\n", argv[i], best[2], best[1], best[0]);
+  }
+  return 0;
+}
+
+int PrintPixels(const std::string& png, int argc, char** argv) {
+  qandor::DibSurface picture;
+  if (!ReadPng(png, picture)) return 1;
   for (int i = 0; i < argc; ++i) {
     int x = 0, y = 0;
     if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2 || x < 0 || y < 0 || x >= picture.width ||
@@ -247,7 +276,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && command == "demo") return MakeDemo(argv[2]);
   if (argc == 3 && command == "scenario") return MakeScenario(argv[2]);
   if (argc >= 3 && command == "pixels") return PrintPixels(argv[2], argc - 3, argv + 3);
+  if (argc >= 3 && command == "brightest") return PrintBrightest(argv[2], argc - 3, argv + 3);
   std::fprintf(stderr,
-               "usage:\n  qnpicture demo DIR\n  qnpicture scenario DIR\n  qnpicture pixels PNG X,Y...\n");
+               "usage:\n  qnpicture demo DIR\n  qnpicture scenario DIR\n  qnpicture pixels PNG X,Y...\n"
+               "  qnpicture brightest PNG X0,Y0,X1,Y1...\n");
   return 2;
 }
