@@ -30,6 +30,8 @@ CommandTable BuildCommandTable() {
   RegisterTextCommands(table);
   RegisterClickCommands(table);
   RegisterSelectionCommands(table);
+  RegisterLookbackCommands(table);
+  RegisterSystemMenuCommands(table);
   return table;
 }
 

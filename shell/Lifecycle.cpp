@@ -73,6 +73,15 @@ void ResetCycleDefaults(Interpreter& in) {
   persist.noLoadError = 0;
   persist.labelLogOn = 0;
   persist.fileLogOn = 0;
+  SystemMenuState& menu = persist.systemMenu;
+  const SystemMenuState menuDefaults;
+  menu.menuFontWidth = menuDefaults.menuFontWidth;
+  menu.menuFontHeight = menuDefaults.menuFontHeight;
+  menu.menuPitchX = menuDefaults.menuPitchX;
+  menu.menuPitchY = menuDefaults.menuPitchY;
+  menu.menuWindowColour = menuDefaults.menuWindowColour;
+  menu.menuColours = menuDefaults.menuColours;
+  text.lookback.lookbackColour = LookbackHistory{}.lookbackColour;
 
   // The plug-in lists of `spi` and `arc` and the `effect` table.
   GraphicsState& graphics = in.graphics;
@@ -127,6 +136,7 @@ void InitialiseCycle(Interpreter& in) {
   RunMainLoop(in, 1);
   ThrowIfQuitRequested(in);
   ReadLogs(in);
+  LoadDefaultLookbackButtons(in);
   ReadEnvironment(in);
 
   in.platform.ShowWindow();
@@ -156,6 +166,7 @@ void ResetToStart(Interpreter& in) {
 
   in.persist.saveOn = 1;
   in.shell.restartRequested = 0;
+  in.persist.rightClickEnabled = 1;
 
   TrapState& traps = in.script.traps;
   traps.label.clear();

@@ -9,10 +9,12 @@
 #include "graphics/Effects.h"
 #include "graphics/ImageTag.h"
 #include "persist/GlobalState.h"
+#include "persist/SystemMenu.h"
 #include "platform/Paths.h"
 #include "shell/Interpreter.h"
 #include "shell/Lifecycle.h"
 #include "shell/WindowProc.h"
+#include "text/Lookback.h"
 
 namespace qandor {
 namespace {
@@ -143,7 +145,7 @@ void WaitForClick(Interpreter& in) {
     }
     if (text.autoMode && AutoModeEnds(in, start, now)) break;
     if (text.autoClickOn && Reached(now, start + static_cast<uint32_t>(text.click.autoClickTime))) break;
-    PumpOneMessage(in);
+    const bool handled = PumpOneMessage(in);
     if (!text.autoClickOn) {
       if (shell.leftClicked) {
         shell.leftClicked = 0;
@@ -159,10 +161,21 @@ void WaitForClick(Interpreter& in) {
         // Messages go on being handled (the close box works) until Esc is up.
         while (in.platform.IsKeyDown(VK_ESCAPE)) PumpOneMessage(in);
         shell.rightClicked = 0;
-        // The right-click system menu opens here once it exists.
-        if (shell.restartRequested || text.loadDone) return;
+        const bool routine = in.persist.systemMenu.rightClickMode == kRightClickRoutine;
+        // The routine's own screen must not get the cursor back later.
+        if (routine) cursor.End();
+        OpenSystemMenu(in, kOpenRightClickMenu);
+        if (routine) return;
+        if (shell.restartRequested || text.loadDone) {
+          // The screen was rebuilt: there is no cursor to take away.
+          text.click.cursorKind = 0;
+          return;
+        }
       }
     }
+    // Only the wheel message just handled counts: the viewer is not opened
+    // again and again while no further message comes.
+    if (handled && shell.lastMessage == WM_MOUSEWHEEL && shell.lastMouseX > 0) ShowLookback(in);
     AnimationTick(in);
     cursor.Animate(in.platform.Now());
   }
@@ -172,7 +185,12 @@ void WaitForClick(Interpreter& in) {
 
 void WaitForClickAlone(Interpreter& in) {
   in.text.click.cursorKind = 0;
+  // Right clicks are ignored during this wait.
+  int& mode = in.persist.systemMenu.rightClickMode;
+  const int savedMode = mode;
+  mode = kRightClickOff;
   WaitForClick(in);
+  mode = savedMode;
   if (in.shell.restartRequested) ResetToStart(in);
   in.text.loadDone = 0;
 }

@@ -257,8 +257,7 @@ void GetNextLine(Interpreter& in, int) {
 
 void GetText(Interpreter& in, int) {
   const int32_t v = ReadStringVariableNumber(in, "gettextの引数は文字変数です。");
-  const LookbackPage& page = in.text.lookback;
-  std::string text = page.pageStored ? "" : page.pageBuffer;
+  std::string text = in.text.lookback.pageBuffer;
   std::erase(text, '\n');
   SetStringVariable(in, v, text);
 }

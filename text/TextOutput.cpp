@@ -183,7 +183,7 @@ bool SegmentWalk::DrawCellHere() {
   const uint8_t first = At(pos_), second = At(pos_ + 1);
   if (first == 0 || second == 0) return false;
   const char drawn[2] = {static_cast<char>(first), static_cast<char>(second)};
-  AppendToPage(in_, std::string_view(drawn, 2));
+  RecordCell(in_, std::string_view(drawn, 2));
 
   const uint32_t start = in_.platform.Now();
   DrawCell(in_, style_, first, second, colour_, cell_.x, cell_.y);

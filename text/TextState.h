@@ -13,6 +13,7 @@
 #include "graphics/ImageObject.h"
 #include "text/GlyphBuffers.h"
 #include "text/GlyphCache.h"
+#include "text/LookbackHistory.h"
 
 namespace qandor {
 
@@ -73,16 +74,6 @@ struct ClickState {
   int lastWaitKind = 0;  // 0 '@', 1 '\' (read by `return` after a right-click subroutine)
 };
 
-// The page being read, for `gettext` and the page history.
-struct LookbackPage {
-  int recording = 1;
-  std::string pageBuffer;  // Shift-JIS, line feeds between lines
-  int pageStored = 1;      // the page buffer is already in the history
-  std::vector<std::string> history;
-};
-inline constexpr size_t kPageBufferSize = 5000;
-inline constexpr size_t kHistoryPages = 100;
-
 // The script's selections (`select`, `selnum`, `csel`) and their look.
 struct SelectionSettings {
   int32_t selectColourOn = 0xFFFFFF;
@@ -101,7 +92,7 @@ inline constexpr size_t kMaxCustomLines = 20;
 struct TextState {
   TextWindow window;
   ClickState click;
-  LookbackPage lookback;
+  LookbackHistory lookback;
   SelectionSettings selection;
   // Menu text: the darkened screen behind the items is drawn (cleared by a
   // menu when it opens).

@@ -51,35 +51,9 @@ Point TextPosition(const TextWindow& w) {
   return p;
 }
 
-void AppendToPage(Interpreter& in, std::string_view bytes) {
-  LookbackPage& page = in.text.lookback;
-  if (!page.recording) return;
-  if (page.pageStored) {
-    page.pageBuffer.clear();
-    page.pageStored = 0;
-  }
-  // The page keeps its first kPageBufferSize bytes; the rest is not recorded.
-  if (page.pageBuffer.size() + bytes.size() <= kPageBufferSize) page.pageBuffer.append(bytes);
-}
-
-void CommitPage(Interpreter& in) {
-  LookbackPage& page = in.text.lookback;
-  if (!page.recording || page.pageStored) return;
-  page.history.push_back(page.pageBuffer);
-  if (page.history.size() > kHistoryPages) page.history.erase(page.history.begin());
-  page.pageStored = 1;
-}
-
-void ClearHistory(Interpreter& in) {
-  LookbackPage& page = in.text.lookback;
-  page.history.clear();
-  page.pageBuffer.clear();
-  page.pageStored = 1;
-}
-
 void NewLine(Interpreter& in) {
   TextWindow& w = in.text.window;
-  AppendToPage(in, "\n");
+  RecordLineFeed(in);
   w.column = 0;
   w.row += 1;
   if (w.row >= w.rows) ReportError(in, "エラー", "文字が枠をはみ出してしまいました。");
@@ -141,12 +115,13 @@ CellStyle CurrentCellStyle(const Interpreter& in) {
 }
 
 void DrawCell(Interpreter& in, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
-              int x, int y) {
+              int x, int y, bool intoLayers) {
   const BgrSurface target = DisplayTarget(in);
   if (!target.bits) return;
   const GlyphLayerView layers = LayersFor(in);
   const bool shadow = in.graphics.screen.textWindow.shadow != 0;
-  DrawGlyph(in.text.glyphCache, style, first, second, colour, shadow, target, &layers, x, y);
+  DrawGlyph(in.text.glyphCache, style, first, second, colour, shadow, target,
+            intoLayers ? &layers : nullptr, x, y);
   // One column more on the right for the shadow.
   PresentDisplay(in, Rect{x, y, x + style.width, y + style.height - 1});
 }
@@ -164,7 +139,7 @@ void ResetText(Interpreter& in) {
   const TextWindow defaults;
   TextWindow& w = text.window;
 
-  text.lookback.recording = 1;
+  text.lookback.lookbackRecording = 1;
   layer.textMode = 1;
   layer.eraseMode = 1;
   layer.keepForStanding = 0;

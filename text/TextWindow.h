@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "text/GlyphCache.h"
+#include "text/Lookback.h"  // the page record every page operation feeds
 
 namespace qandor {
 
@@ -30,13 +31,6 @@ void NewLine(Interpreter& in);
 // a drawn window is composed again and shown.
 void ClearTextWindow(Interpreter& in);
 
-// Adds characters (or a line feed) to the page being read.
-void AppendToPage(Interpreter& in, std::string_view bytes);
-// Stores the page in the history, once.
-void CommitPage(Interpreter& in);
-// Empties the history and the page.
-void ClearHistory(Interpreter& in);
-
 // The window rectangle cut to the screen; right < left when nothing is left.
 Rect ClippedWindowRect(const Interpreter& in);
 // Composes the screen with the window and brings it in with the window
@@ -48,10 +42,10 @@ void TakeWindowAway(Interpreter& in);
 
 // The cell look of the current settings (vertical text uses the '@' face).
 CellStyle CurrentCellStyle(const Interpreter& in);
-// Draws one cell into the displayed picture and the glyph layers and shows
-// it at once.
+// Draws one cell into the displayed picture (and, with `intoLayers`, the
+// glyph layers) and shows it at once.
 void DrawCell(Interpreter& in, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
-              int x, int y);
+              int x, int y, bool intoLayers = true);
 // Draws ruby text with the base text's first cell at (x, y) and shows it.
 void DrawRubyText(Interpreter& in, const CellStyle& style, std::string_view ruby, int x, int y);
 

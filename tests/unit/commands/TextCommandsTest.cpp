@@ -22,7 +22,7 @@ class TextCommandTest : public CommandTest {
 };
 
 TEST_F(TextCommandTest, SetWindowTakesGridFontPitchAndAColourWindow) {
-  in.text.lookback.history = {"old page"};
+  in.text.lookback.pages = {"old page"};
   Run("setwindow 10,20,12,5,16,18,2,6,33,0,1,#336699,4,8,300,200");
   EXPECT_EQ(window().textX, 10);
   EXPECT_EQ(window().textY, 20);
@@ -36,7 +36,7 @@ TEST_F(TextCommandTest, SetWindowTakesGridFontPitchAndAColourWindow) {
   EXPECT_EQ(layer().windowColour, 0x336699);
   EXPECT_EQ(layer().windowLeft, 4);
   EXPECT_EQ(layer().windowBottom, 200);
-  EXPECT_TRUE(in.text.lookback.history.empty());
+  EXPECT_TRUE(in.text.lookback.pages.empty());
   EXPECT_EQ(RunError("setwindow 0,0,-1,5,16,16,0,0,0,0,0,#000000,0,0,1,1").message,
             "setwindowの縦横文字数指定が間違っています。");
 }

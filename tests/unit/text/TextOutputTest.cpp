@@ -173,8 +173,8 @@ TEST_F(ShowTextTest, TheGlyphsGoIntoTheLayersAndAPageWaitEmptiesThem) {
   for (uint8_t c : layers.coverage) covered += c != 0;
   EXPECT_EQ(covered, 0);
   EXPECT_EQ(window().column + window().row, 0);
-  ASSERT_EQ(in.text.lookback.history.size(), 1u);
-  EXPECT_EQ(in.text.lookback.history[0], "あ\nい");
+  ASSERT_EQ(in.text.lookback.pages.size(), 1u);
+  EXPECT_EQ(in.text.lookback.pages[0], "あ\nい");
 }
 
 }  // namespace
