@@ -11,8 +11,8 @@
 #include "graphics/SpbCodec.h"
 #include "graphics/SusiePictures.h"
 #include "graphics/decoders/BmpDecoder.h"
-#include "graphics/decoders/JpegDecoder.h"
 #include "graphics/decoders/PngDecoder.h"
+#include "graphics/decoders/SystemPictureDecoder.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
@@ -112,7 +112,7 @@ bool LoadPictureFile(Interpreter& in, ImageObject& image, const std::string& pat
 void LoadJpegFile(Interpreter& in, ImageObject& image, const std::string& path) {
   image.dib.FreeDibSurface();
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes) || !DecodeJpeg(bytes.data(), bytes.size(), image.dib)) {
+  if (!ReadFile(path, bytes) || !DecodeSystemPicture(bytes.data(), bytes.size(), image.dib)) {
     ReportJpegFailure(in);
   }
 }
@@ -161,13 +161,14 @@ void LoadArchivedJpeg(Interpreter& in, ImageObject& image, const ArchiveEntry& e
   PictureLoadSettings& settings = in.graphics.pictureLoad;
   if (!settings.jpegFromMemoryOff) {
     if (ReadEntry(entry, entry.unpackedLength, bytes) && bytes.size() == entry.unpackedLength &&
-        DecodeJpeg(bytes.data(), bytes.size(), image.dib)) {
+        DecodeSystemPicture(bytes.data(), bytes.size(), image.dib)) {
       return;
     }
     // From now on every archived JPEG takes the stored bytes of its entry.
     settings.jpegFromMemoryOff = 1;
   }
-  if (!ReadEntry(entry, entry.storedLength, bytes) || !DecodeJpeg(bytes.data(), bytes.size(), image.dib)) {
+  if (!ReadEntry(entry, entry.storedLength, bytes) ||
+      !DecodeSystemPicture(bytes.data(), bytes.size(), image.dib)) {
     ReportJpegFailure(in);
   }
 }

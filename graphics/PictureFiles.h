@@ -23,6 +23,9 @@ std::string PictureExtension(const std::string& path);
 bool LoadPictureFile(Interpreter& in, ImageObject& image, const std::string& path);
 
 // The decoders by format. Each releases the old picture first.
+// LoadJpegFile is the system picture loader: JPEG, GIF, BMP or an icon, told
+// apart by the file's first bytes; anything else is the error "JPEGが
+// ロード出来ません。OLEが使えません".
 void LoadJpegFile(Interpreter& in, ImageObject& image, const std::string& path);
 void LoadSpbFile(ImageObject& image, const std::string& path);
 void LoadPngFile(ImageObject& image, const std::string& path);
@@ -30,7 +33,7 @@ void LoadPngFile(ImageObject& image, const std::string& path);
 // Archived BMP entries: method 1 is SPB, 0 (stored) is the error "BMPが圧縮
 // されていません", any other method is LZSS.
 void LoadArchivedBmp(Interpreter& in, ImageObject& image, const ArchiveEntry& entry);
-// Archived JPEG entries, decoded from memory.
+// Archived JPEG entries, decoded from memory by the system picture loader.
 void LoadArchivedJpeg(Interpreter& in, ImageObject& image, const ArchiveEntry& entry);
 
 }  // namespace qandor

@@ -89,5 +89,41 @@ TEST_F(AuthorToolsTest, Bw2aReadsPicturesWithAPalette) {
   EXPECT_EQ(PixelOf(out, 3, 0), FromRgb(0xFFFFFF));  // transparent
 }
 
+void WriteBytes(const std::string& name, const testing::Bytes& bytes) {
+  FILE* f = std::fopen(name.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// convgif reads what the system picture loader reads, whatever the name says.
+TEST_F(AuthorToolsTest, ConvgifReadsGifJpegAndBmpByTheirFirstBytes) {
+  testing::GifSpec gif;
+  gif.indices.assign(16, 2);  // green
+  testing::BmpSpec bmp;
+  bmp.pixels = {0xFF, 0, 0, 0};  // one blue pixel
+  const struct {
+    const char* name;
+    testing::Bytes bytes;
+    uint32_t colour;
+  } cases[] = {
+      {"title.gif", testing::MakeGif(gif), 0x00FF00},
+      {"named.jpg", testing::MakeGif(gif), 0x00FF00},
+      {"plain.bmp", testing::MakeBmp(bmp), 0x0000FF},
+      {"photo.gif", testing::MakeJpeg(4, 4, [](int, int) { return 0xFFFFFFu; }), 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(c.name, c.bytes);
+    in.graphics.backgroundImage.FillImage(0, 0, kWidth, kHeight, 0x000000);
+    Run(std::string("convgif \"") + c.name + "\"");
+    EXPECT_EQ(PixelOf(in.graphics.backgroundImage, 0, 0), FromRgb(c.colour)) << c.name;
+  }
+}
+
+TEST_F(AuthorToolsTest, ConvgifOfAnotherFormatIsTheLoaderError) {
+  WriteBytes("p.gif", testing::MakePng(1, 1, [](int, int) { return 0xFF000000u; }, false));
+  EXPECT_EQ(FatalMessage("convgif \"p.gif\""), "JPEGがロード出来ません。OLEが使えません");
+}
+
 }  // namespace
 }  // namespace qandor::test

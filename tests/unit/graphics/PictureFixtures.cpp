@@ -2,10 +2,70 @@
 
 #include <cstdio>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 
 namespace qandor::testing {
+
+namespace {
+
+int WriteToBytes(GifFileType* gif, const GifByteType* data, int length) {
+  static_cast<Bytes*>(gif->UserData)->insert(static_cast<Bytes*>(gif->UserData)->end(), data,
+                                              data + length);
+  return length;
+}
+
+void PutGifPicture(GifFileType* gif, const GifSpec& s, ColorMapObject* local,
+                   const std::vector<uint8_t>& indices) {
+  if (s.transparent >= 0) {
+    const GifByteType control[4] = {0x01, 0, 0, static_cast<GifByteType>(s.transparent)};
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+  }
+  EGifPutImageDesc(gif, s.left, s.top, s.width, s.height, s.interlaced, local);
+  // Rows go in the order of the file: the four passes when interlaced.
+  std::vector<int> rows;
+  if (s.interlaced) {
+    const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+      for (int y = start[pass]; y < s.height; y += step[pass]) rows.push_back(y);
+    }
+  } else {
+    for (int y = 0; y < s.height; ++y) rows.push_back(y);
+  }
+  for (int y : rows) {
+    std::vector<GifPixelType> line(indices.begin() + y * s.width, indices.begin() + (y + 1) * s.width);
+    EGifPutLine(gif, line.data(), s.width);
+  }
+}
+
+}  // namespace
+
+Bytes MakeGif(const GifSpec& s) {
+  Bytes out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
+  int size = 2;
+  while (size < static_cast<int>(s.palette.size())) size *= 2;
+  ColorMapObject* colours = GifMakeMapObject(size, nullptr);
+  for (size_t i = 0; i < s.palette.size(); ++i) {
+    colours->Colors[i] = {static_cast<GifByteType>(s.palette[i] >> 16),
+                          static_cast<GifByteType>(s.palette[i] >> 8),
+                          static_cast<GifByteType>(s.palette[i])};
+  }
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, s.screenWidth, s.screenHeight, 8, 0, s.localPalette ? nullptr : colours);
+  std::vector<uint8_t> indices = s.indices;
+  if (indices.empty()) indices.assign(static_cast<size_t>(s.width * s.height), 1);
+  PutGifPicture(gif, s, s.localPalette ? colours : nullptr, indices);
+  if (s.secondPicture) {
+    PutGifPicture(gif, s, s.localPalette ? colours : nullptr,
+                  std::vector<uint8_t>(indices.size(), 2));
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(colours);
+  return out;
+}
 
 Bytes MakeJpeg(int width, int height, const PixelFunction& pixel, bool grey, int quality) {
   jpeg_compress_struct cinfo{};
