@@ -29,6 +29,10 @@ struct PictureLoadSettings {
   int jpegFromMemoryOff = 0;
 };
 
+// All pictures of the screen model together (background, standing
+// pictures, sprites, the window picture) may hold at most this many bytes.
+inline constexpr uint64_t kDefaultPictureBudget = uint64_t{2} << 30;
+
 struct GraphicsState {
   // What the player sees: 24-bit blue-green-red, bottom-up rows padded to
   // 4 bytes, screenWidth by screenHeight. Effects write into it.
@@ -41,6 +45,7 @@ struct GraphicsState {
   ImageObject scratchImage;
   int humanPos[3] = {160, 320, 480};
   PictureLoadSettings pictureLoad;
+  uint64_t pictureBudget = kDefaultPictureBudget;
 
   // Background area, standing pictures, sprites, filters, bars, numbers and
   // the dirty rectangle, as the picture commands leave them.

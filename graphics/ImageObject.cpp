@@ -8,6 +8,11 @@
 
 namespace qandor {
 
+uint64_t PictureBytes(const ImageObject& image) {
+  if (!image.HoldsPicture()) return 0;
+  return uint64_t{image.dib.imageSize} + image.dib.palette.size() * sizeof(RgbQuad);
+}
+
 bool ImageObject::CreateSurface(int width, int height, int bitsPerPixel) {
   FreeSurface();
   return dib.CreateDib(width, height, bitsPerPixel);

@@ -27,6 +27,10 @@ inline constexpr int kLoopStop = 1;
 inline constexpr int kLoopBounce = 2;
 inline constexpr int kLoopNone = 3;  // cells change only by command
 
+class ImageObject;
+// Pixel and palette bytes of a picture.
+uint64_t PictureBytes(const ImageObject& image);
+
 class ImageObject {
  public:
   ImageObject() = default;

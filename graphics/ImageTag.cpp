@@ -385,12 +385,36 @@ void LoadImageTagOnce(Interpreter& in, ImageObject& image, std::string_view tag)
   LoadFileOfTag(in, image, parsed);
 }
 
+uint64_t HeldPictureBytes(const Interpreter& in, const ImageObject& loaded) {
+  const GraphicsState& g = in.graphics;
+  bool counted = false;
+  uint64_t total = 0;
+  auto add = [&](const ImageObject& image) {
+    total += PictureBytes(image);
+    counted = counted || &image == &loaded;
+  };
+  add(g.backgroundImage);
+  add(g.screen.textWindow.windowImage);
+  for (const StandingPicture& p : g.screen.standing) add(p.image);
+  for (const Sprite& s : g.screen.sprites) add(s.spriteImage);
+  return counted ? total : total + PictureBytes(loaded);
+}
+
 void LoadImageTag(Interpreter& in, ImageObject& image, std::string_view tag) {
   LoadImageTagOnce(in, image, tag);
-  if (!in.graphics.pictureLoad.jpegMode || image.HoldsPicture()) return;
-  std::string changed = JpegModeName(tag);
-  LoadImageTagOnce(in, image, changed);
-  if (!image.HoldsPicture()) ReportError(in, "ロードエラー(JPEGMODE)", changed);
+  if (in.graphics.pictureLoad.jpegMode && !image.HoldsPicture()) {
+    std::string changed = JpegModeName(tag);
+    LoadImageTagOnce(in, image, changed);
+    if (!image.HoldsPicture()) ReportError(in, "ロードエラー(JPEGMODE)", changed);
+  }
+  // Many sprites of a small file that decodes to a huge picture would
+  // exhaust memory: the pictures together stay within their budget.
+  if (HeldPictureBytes(in, image) > in.graphics.pictureBudget) {
+    image.ResetImage();
+    ReportError(in, "エラー",
+                Format("画像の合計が大きすぎます（最大%lluバイト）。",
+                       static_cast<unsigned long long>(in.graphics.pictureBudget)));
+  }
 }
 
 }  // namespace qandor

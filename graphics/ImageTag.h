@@ -56,7 +56,12 @@ std::string JpegModeName(std::string_view name);
 
 // Loads a tag into the object, reporting load errors; with JPEG mode on, a
 // picture that did not load is tried once more under JpegModeName.
+// A load that would make the pictures of the screen model (with `image`)
+// pass `GraphicsState::pictureBudget` leaves `image` empty and is the error
+// "画像の合計が大きすぎます（最大%lluバイト）。".
 void LoadImageTag(Interpreter& in, ImageObject& image, std::string_view tag);
+// Bytes held by the screen model's pictures, `loaded` counted once.
+uint64_t HeldPictureBytes(const Interpreter& in, const ImageObject& loaded);
 // The same without the JPEG-mode retry (used for mask pictures).
 void LoadImageTagOnce(Interpreter& in, ImageObject& image, std::string_view tag);
 

@@ -7,6 +7,7 @@
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
+#include "script/Variables.h"
 #include "shell/Interpreter.h"
 #include "shell/Lifecycle.h"
 #include "shell/WindowProc.h"
@@ -124,6 +125,8 @@ std::string BuildTextSegment(Interpreter& in) {
     } else if (c == '$') {
       std::string text;
       ReadStringArgument(in, text);
+      // "$0$0$0..." of a long text would build a segment of gigabytes.
+      CheckStringBudget(in, 0, segment.size() + text.size());
       segment += text;
     } else if ((c == '%' || c == '?') && ByteAt(script, int64_t{script.position} - 2) != '!') {
       AppendFullWidthNumber(segment, ReadNumberTerm(in));

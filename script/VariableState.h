@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ inline constexpr int kLocalVariableCount = 200;
 inline constexpr int kMaxArrays = 4096;
 inline constexpr int kMaxArrayDimensions = 20;
 inline constexpr int kMaxAliases = 4096;
+inline constexpr size_t kDefaultStringBudget = size_t{256} << 20;
 
 struct ArrayEntry {
   int32_t number = 0;
@@ -40,6 +42,12 @@ struct VariableState {
   std::vector<NumericAlias> numericAliases;
   std::vector<StringAlias> stringAliases;
   int globalOn = 0;
+  // Bytes held by all string variables together, kept up to date by the
+  // string stores of script/Variables.h (an estimate elsewhere: it is
+  // counted exactly again before it refuses anything), and the budget for
+  // them and a text segment being built together.
+  size_t stringBytes = 0;
+  size_t stringBudget = kDefaultStringBudget;
 
   VariableState() {
     lowerLimits.fill(-1);

@@ -102,13 +102,34 @@ const std::string& StringVariable(Interpreter& in, int32_t n) {
   return in.vars.strings[n];
 }
 
+void CheckStringBudget(Interpreter& in, size_t removed, size_t added) {
+  VariableState& vars = in.vars;
+  auto fits = [&] {
+    size_t kept = vars.stringBytes - std::min(vars.stringBytes, removed);
+    return added <= vars.stringBudget && kept <= vars.stringBudget - added;
+  };
+  if (fits()) return;
+  // The running count may be stale (a store that bypassed it): refuse only
+  // on the exact count.
+  vars.stringBytes = 0;
+  for (const std::string& s : vars.strings) vars.stringBytes += s.size();
+  if (fits()) return;
+  ReportError(in, "エラー",
+              Format("文字列変数と表示文の合計が大きすぎます（最大%zuバイト）。", vars.stringBudget));
+}
+
 void SetStringVariable(Interpreter& in, int32_t n, std::string_view text) {
   CheckStringNumber(in, n);
-  in.vars.strings[n].assign(text.data(), text.size());
+  std::string& target = in.vars.strings[n];
+  CheckStringBudget(in, target.size(), text.size());
+  in.vars.stringBytes = in.vars.stringBytes - std::min(in.vars.stringBytes, target.size()) + text.size();
+  target.assign(text.data(), text.size());
 }
 
 void AppendToStringVariable(Interpreter& in, int32_t n, std::string_view text) {
   CheckStringNumber(in, n);
+  CheckStringBudget(in, 0, text.size());
+  in.vars.stringBytes += text.size();
   in.vars.strings[n].append(text.data(), text.size());
 }
 
@@ -261,6 +282,7 @@ void ClearVariables(Interpreter& in, int first, int last) {
   last = std::min(last, kVariableCount);
   for (int n = first; n < last; ++n) {
     in.vars.numbers[n] = 0;
+    in.vars.stringBytes -= std::min(in.vars.stringBytes, in.vars.strings[n].size());
     in.vars.strings[n].clear();
   }
 }

@@ -17,8 +17,13 @@ void SetNumericVariable(Interpreter& in, int32_t n, int32_t value);
 // Store followed by ApplyIntLimits (a "limited" store).
 void SetNumericVariableLimited(Interpreter& in, int32_t n, int32_t value);
 const std::string& StringVariable(Interpreter& in, int32_t n);
+// String stores are refused ("エラー") when all string variables together,
+// with a text segment being built, would pass `VariableState::stringBudget`.
 void SetStringVariable(Interpreter& in, int32_t n, std::string_view text);
 void AppendToStringVariable(Interpreter& in, int32_t n, std::string_view text);
+// The budget check itself: `removed` bytes of the variables are about to be
+// dropped and `added` bytes (of a variable or a text segment) to be held.
+void CheckStringBudget(Interpreter& in, size_t removed, size_t added);
 void ApplyIntLimits(Interpreter& in);
 
 // Reads `n[e1][e2]..` after the '?'. mode 0: declaration, 1: element access,

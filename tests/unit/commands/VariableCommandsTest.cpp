@@ -196,6 +196,52 @@ TEST_F(VariableCommandTest, AddBuildsTextsUpTo16MB) {
   EXPECT_EQ(Str(0).size(), 16u * 1024 * 1024);  // nothing appended
 }
 
+// All strings together have a budget (256 MB; 100 bytes here): a store
+// or a text segment that would pass it is an error, and nothing is stored.
+// Replacing a text counts only the difference; cleared variables free
+// their share.
+TEST_F(VariableCommandTest, StringsTogetherStayWithinTheirBudget) {
+  const std::string forty(40, 'x');
+  const std::string setUp = "mov $1,\"" + forty + "\"\nmov $2,$1\n";  // 80 bytes held
+  struct Case {
+    std::string script;
+    bool refused;
+  } cases[] = {
+      {setUp + "mov $3,\"" + std::string(20, 'y') + "\"", false},  // exactly 100
+      {setUp + "mov $3,\"" + std::string(21, 'y') + "\"", true},
+      {setUp + "mov $1,$2\nmov $2,$1", false},                      // same size again
+      {setUp + "add $1,\"" + std::string(21, 'y') + "\"", true},
+      {setUp + "mov $2,\"\"\nmov $3,$1", false},                    // $2 freed its 40
+      {setUp + "mov $2,\"\"\nmov $4,$1\nmov $3,\"" + std::string(21, 'y') + "\"", true},
+      {setUp + "「$1」", true},                                      // text segment of 40 + 4
+      {"mov $1,\"" + forty + "\"\n「$1」", false},
+      {"mov $1,\"" + forty + "\"\n「$1$1」", true},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    in.vars.stringBudget = 100;
+    if (!c.refused) {
+      Run(c.script);
+      continue;
+    }
+    std::string held = Str(3);
+    FatalError error = RunError(c.script);
+    EXPECT_EQ(error.title, "エラー") << c.script;
+    EXPECT_EQ(error.message, "文字列変数と表示文の合計が大きすぎます（最大100バイト）。") << c.script;
+    EXPECT_EQ(Str(3), held) << c.script;
+  }
+}
+
+// A stale running count (strings stored behind its back, as a loaded file
+// does) never refuses a store that fits.
+TEST_F(VariableCommandTest, TheStringBudgetRecountsBeforeItRefuses) {
+  Fresh();
+  in.vars.stringBudget = 100;
+  in.vars.stringBytes = 1000;  // far too high
+  Run("mov $1,\"" + std::string(90, 'z') + "\"");
+  EXPECT_EQ(in.vars.stringBytes, 90u);
+}
+
 TEST_F(VariableCommandTest, AnErrorStoresNothing) {
   Fresh();
   FatalError error = RunError("mov3 %0,1,2,x");

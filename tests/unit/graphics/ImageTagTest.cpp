@@ -360,6 +360,29 @@ TEST_F(ImageLoadTest, StringImageSizesNearTheLimitsSaturate) {
   LoadImageTag(in, image, ":s#ffffffab");  // no cell size to draw: no crash
 }
 
+// The pictures of the screen model share one budget (2 GiB; three small
+// string images here): the load that would pass it is an error and leaves
+// its sprite empty; loading into a sprite again counts only the new picture.
+TEST_F(ImageLoadTest, PicturesTogetherStayWithinTheirBudget) {
+  const std::string tag = ":s/24,24,0;#ffffffab";  // 48 x 24: 3456 bytes
+  LoadImageTag(in, image, tag);
+  const uint64_t one = PictureBytes(image);
+  ASSERT_EQ(one, 3456u);
+  in.graphics.pictureBudget = 3 * one;
+  for (int n = 0; n < 3; ++n) RunLine("lsp " + std::to_string(n) + ",\"" + tag + "\",0,0");
+  RunLine("lsp 1,\"" + tag + "\",10,10");
+  EXPECT_EQ(HeldPictureBytes(in, image), 4 * one);  // `image` is outside the model
+  try {
+    RunLine("lsp 3,\"" + tag + "\",0,0");
+    ADD_FAILURE() << "the fourth picture was loaded";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.title, "エラー");
+    EXPECT_EQ(error.message, "画像の合計が大きすぎます（最大10368バイト）。");
+  }
+  EXPECT_FALSE(in.graphics.screen.sprites[3].spriteImage.HoldsPicture());
+  EXPECT_TRUE(in.graphics.screen.sprites[2].spriteImage.HoldsPicture());
+}
+
 TEST(SaturatedSum, StaysInTheRange) {
   EXPECT_EQ(SaturatedSum(INT32_MAX, 1), INT32_MAX);
   EXPECT_EQ(SaturatedSum(INT32_MIN, -1), INT32_MIN);
