@@ -51,6 +51,8 @@ struct GraphicsState {
   // the dirty rectangle, as the picture commands leave them.
   ScreenModel screen;
   EffectState effects;
+  // The button-definition picture's tag (`btndef`); kept in save files.
+  std::string buttonDefinitionTag;
 };
 
 // Creates the screen-sized surfaces, all black. Called once the screen size

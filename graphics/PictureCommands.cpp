@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "graphics/Background.h"
 #include "graphics/CommandArguments.h"
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
@@ -46,6 +47,30 @@ void CentreBackground(Interpreter& in) {
   bg.CreateSurface(ScreenW(in), ScreenH(in));
   bg.BlitInto(0, 0, ScreenW(in), ScreenH(in), scratch, 0, 0);
 }
+
+}  // namespace
+
+void SetBackgroundFromTag(Interpreter& in, const std::string& tag) {
+  GraphicsState& g = in.graphics;
+  ScreenModel& model = g.screen;
+  const bool area = model.bgAreaX != -1;
+  g.backgroundImage.CreateSurface(area ? model.bgAreaWidth : ScreenW(in), area ? model.bgAreaHeight : ScreenH(in));
+  model.backgroundTag = tag;
+  uint32_t fill = 0;
+  if (tag == "white") fill = 0xFFFFFF;
+  else if (tag.size() == 7 && tag[0] == '#' &&
+           tag.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos)
+    fill = static_cast<uint32_t>(std::stoul(tag.substr(1), nullptr, 16));
+  else if (tag != "black" && !tag.empty()) {
+    LoadImageTag(in, g.backgroundImage, tag);
+    g.backgroundImage.transMode = kTransCopy;
+    if (g.backgroundImage.HoldsPicture()) CentreBackground(in);
+    return;
+  }
+  g.backgroundImage.FillImage(0, 0, ScreenW(in), ScreenH(in), fill);
+}
+
+namespace {
 
 void Bg(Interpreter& in, int) {
   EraseTextWindowWithEffect(in);

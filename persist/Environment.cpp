@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Paths.h"
+#include "persist/StateFiles.h"
 #include "shell/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "shell/WindowProc.h"
@@ -105,8 +105,7 @@ EnvironmentRecord CurrentEnvironment(const Interpreter& in) {
 
 void ReadEnvironment(Interpreter& in) {
   std::string bytes;
-  std::string path = ResolvePath(kEnvironmentFile);
-  if (!IsRegularFile(path) || !ReadWholeFile(path, bytes)) return;
+  if (!ReadStateFile(in, kEnvironmentFile, bytes)) return;
   EnvironmentRecord r = DecodeEnvironment(bytes);
 
   // Out-of-range attenuations of a damaged file would reach the mixer.
@@ -132,7 +131,7 @@ void ReadEnvironment(Interpreter& in) {
 }
 
 void WriteEnvironment(Interpreter& in) {
-  WriteFileAtomically(ResolvePath(kEnvironmentFile), EncodeEnvironment(CurrentEnvironment(in)));
+  WriteStateFile(in, kEnvironmentFile, EncodeEnvironment(CurrentEnvironment(in)));
 }
 
 }  // namespace qandor

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "persist/Environment.h"
+#include "persist/StateFiles.h"
 #include "platform/Paths.h"
 #include "platform/TemporaryFiles.h"
 #include "shell/Interpreter.h"
@@ -17,10 +18,9 @@ constexpr const char* kReadMarkFile = "kidoku.dat";
 constexpr const char* kLabelLogFile = "Qnllog.dat";
 constexpr const char* kFileLogFile = "Qnflog.dat";
 
-std::vector<std::string> ReadLogFile(const char* name, uint8_t key) {
+std::vector<std::string> ReadLogFile(const Interpreter& in, const char* name, uint8_t key) {
   std::string bytes;
-  std::string path = ResolvePath(name);
-  if (!IsRegularFile(path) || !ReadWholeFile(path, bytes)) return {};
+  if (!ReadStateFile(in, name, bytes)) return {};
   return DecodeLog(bytes, key);
 }
 
@@ -115,14 +115,13 @@ std::vector<std::string> DecodeLog(std::string_view bytes, uint8_t key) {
 }
 
 void ReadLogs(Interpreter& in) {
-  if (in.persist.fileLogOn) in.persist.fileLog = ReadLogFile(kFileLogFile, in.script.datKey);
-  if (in.persist.labelLogOn) in.persist.labelLog = ReadLogFile(kLabelLogFile, in.script.datKey);
+  if (in.persist.fileLogOn) in.persist.fileLog = ReadLogFile(in, kFileLogFile, in.script.datKey);
+  if (in.persist.labelLogOn) in.persist.labelLog = ReadLogFile(in, kLabelLogFile, in.script.datKey);
 }
 
 void ReadGlobalVariables(Interpreter& in) {
   std::string bytes;
-  std::string path = ResolvePath(kGlobalFile);
-  if (!IsRegularFile(path) || !ReadWholeFile(path, bytes)) bytes.clear();
+  ReadStateFile(in, kGlobalFile, bytes);
   DecodeGlobalVariables(bytes, in.vars);
 }
 
@@ -134,13 +133,12 @@ void WriteGlobalStateFiles(Interpreter& in) {
   WriteEnvironment(in);
   const std::vector<uint8_t>& marks = in.persist.readMarks;
   if (!marks.empty())
-    WriteFileAtomically(ResolvePath(kReadMarkFile),
-                        std::string_view(reinterpret_cast<const char*>(marks.data()), marks.size()));
-  if (in.vars.globalOn) WriteFileAtomically(ResolvePath(kGlobalFile), EncodeGlobalVariables(in.vars));
+    WriteStateFile(in, kReadMarkFile, std::string_view(reinterpret_cast<const char*>(marks.data()), marks.size()));
+  if (in.vars.globalOn) WriteStateFile(in, kGlobalFile, EncodeGlobalVariables(in.vars));
   if (in.persist.labelLogOn)
-    WriteFileAtomically(ResolvePath(kLabelLogFile), EncodeLog(in.persist.labelLog, in.script.datKey));
+    WriteStateFile(in, kLabelLogFile, EncodeLog(in.persist.labelLog, in.script.datKey));
   if (in.persist.fileLogOn)
-    WriteFileAtomically(ResolvePath(kFileLogFile), EncodeLog(in.persist.fileLog, in.script.datKey));
+    WriteStateFile(in, kFileLogFile, EncodeLog(in.persist.fileLog, in.script.datKey));
 }
 
 }  // namespace qandor

@@ -106,6 +106,10 @@ bool HeadlessPlatform::SetFullScreen(bool fullScreen) {
   return true;
 }
 
+void HeadlessPlatform::NotifyPlayer(const std::string& textUtf8, const std::string& captionUtf8) {
+  std::fprintf(stderr, "qandor: %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
+}
+
 MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& textUtf8,
                                                   const std::string& captionUtf8,
                                                   MessageBoxKind kind, MessageBoxIcon icon) {

@@ -69,6 +69,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void Minimize() override { ++minimizeCount_; }
   void ShowWindow() override { shown_ = true; }
 
+  // Written to standard error; not a message box (no replay answer is used).
+  void NotifyPlayer(const std::string& textUtf8, const std::string& captionUtf8) override;
   MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
                                   MessageBoxKind kind, MessageBoxIcon icon) override;
   std::optional<std::string> AskInput(const InputDialogRequest& request) override;

@@ -94,6 +94,15 @@ std::string ResolvePath(std::string_view sjisName) {
   return result;
 }
 
+uint64_t PathHash(std::string_view path) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : path) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
   return ReadRegularFile(path, out, SIZE_MAX, nullptr) == ReadResult::Read;
 }

@@ -189,6 +189,11 @@ class Platform {
   virtual MessageBoxAnswer ShowMessageBox(const std::string& textUtf8,
                                           const std::string& captionUtf8, MessageBoxKind kind,
                                           MessageBoxIcon icon) = 0;
+  // Tells the player of a problem the game goes on after (a state file that
+  // could not be written): a message box with OK, answered by no replay.
+  virtual void NotifyPlayer(const std::string& textUtf8, const std::string& captionUtf8) {
+    ShowMessageBox(textUtf8, captionUtf8, MessageBoxKind::Ok, MessageBoxIcon::Warning);
+  }
   // Modal input dialog: the text the player entered (UTF-8), or nothing when
   // the player cancelled.
   virtual std::optional<std::string> AskInput(const InputDialogRequest& request) = 0;

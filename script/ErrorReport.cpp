@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "persist/SaveSlots.h"
 #include "platform/Encoding.h"
 #include "script/ScriptLoader.h"
 #include "shell/Interpreter.h"
@@ -60,6 +61,11 @@ std::string ComposeErrorText(const ScriptState& script, std::string_view message
 }
 
 void ReportError(Interpreter& in, std::string_view title, std::string_view message) {
+  if (in.persist.errorSave) {
+    // Once: an error while writing the error save must not save again.
+    in.persist.errorSave = 0;
+    SaveToSlot(in, kErrorSaveSlot);
+  }
   throw FatalError(std::string(title), std::string(message),
                    ComposeErrorText(in.script, message));
 }

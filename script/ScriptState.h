@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,10 @@ struct ScriptState {
   // script length and text.c_str() holds the terminating NUL.
   std::string text;
   int32_t position = 0;
+  // Offsets of the newline bytes of `text`, built on first use by the save
+  // files' line numbers; `newlineIndexSize` is the text size it was built for.
+  std::vector<int32_t> newlineIndex;
+  size_t newlineIndexSize = SIZE_MAX;
   std::array<int32_t, 100> fileEndOffsets{};
   int numberedText = 0;
   // "qnmain.zat" or "qnmain.dat" when the script came from a scrambled file,

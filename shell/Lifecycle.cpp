@@ -69,6 +69,10 @@ void ResetCycleDefaults(Interpreter& in) {
   PersistState& persist = in.persist;
   persist.saveOn = 1;
   persist.saveSlotCount = 9;
+  persist.saveMenuTitle = PersistState{}.saveMenuTitle;
+  persist.loadMenuTitle = PersistState{}.loadMenuTitle;
+  persist.slotLabel = PersistState{}.slotLabel;
+  persist.savePoint = SavePoint{};
   persist.errorSave = 0;
   persist.noLoadError = 0;
   persist.labelLogOn = 0;

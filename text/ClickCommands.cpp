@@ -1,9 +1,9 @@
 // The commands of click waits, skip and auto mode and the click cursors.
 #include <algorithm>
 #include <string>
-#include <iterator>
 
 #include "graphics/ImageTag.h"
+#include "persist/StateFiles.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
@@ -26,7 +26,7 @@ void KidokuSkip(Interpreter& in, int) {
   std::vector<uint8_t>& marks = in.persist.readMarks;
   marks.assign(in.script.text.size() / 8, 0);
   std::string bytes;
-  if (!ReadRegularFilePrefix(ResolvePath("kidoku.dat"), bytes, marks.size())) return;
+  if (!ReadRegularFilePrefix(StateFileForReading(in, "kidoku.dat"), bytes, marks.size())) return;
   std::copy(bytes.begin(), bytes.end(), marks.begin());
 }
 

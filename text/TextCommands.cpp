@@ -6,6 +6,7 @@
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "graphics/ImageTag.h"
+#include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
@@ -176,6 +177,7 @@ void LinePage(Interpreter& in, int) { in.script.linePage = 1; }
 // ---- page, position and display ----------------------------------------------
 
 void Locate(Interpreter& in, int) {
+  FreezeSavePoint(in);
   in.text.window.column = EvaluateExpression(in);
   in.text.window.row = CommaExpression(in);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "graphics/Animation.h"
+#include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
@@ -123,6 +124,7 @@ bool SegmentWalk::TextgosubCall(int kind) {
     in_.text.window.lineEndsAfterWait =
         Rest().empty() && p < script.text.size() && script.text[p] == '\n';
   }
+  FreezeSavePoint(in_);
   in_.persist.saveOn = 0;
   JumpToLabel(in_, in_.text.window.textgosubLabel);
   return true;
@@ -301,6 +303,8 @@ void SegmentWalk::Run() {
 }  // namespace
 
 void ShowText(Interpreter& in, const std::string& segment) {
+  // The save point is the state before the block's first text.
+  FreezeSavePoint(in);
   if (in.text.transcript && !segment.empty()) in.text.transcript(segment);
   // Before the screen exists (tests of the script engine) nothing is shown.
   if (!in.graphics.displaySurface.dib.bits()) return;

@@ -4,6 +4,7 @@
 
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
+#include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
 #include "text/ClickWait.h"
@@ -52,6 +53,7 @@ Point TextPosition(const TextWindow& w) {
 }
 
 void NewLine(Interpreter& in) {
+  FreezeSavePoint(in);
   TextWindow& w = in.text.window;
   RecordLineFeed(in);
   w.column = 0;

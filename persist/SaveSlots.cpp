@@ -1,0 +1,165 @@
+#include "persist/SaveSlots.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "graphics/Background.h"
+#include "graphics/Composition.h"
+#include "graphics/Effects.h"
+#include "graphics/ImageTag.h"
+#include "persist/SaveFormat.h"
+#include "persist/SavePoint.h"
+#include "persist/SaveState.h"
+#include "persist/StateFiles.h"
+#include "platform/Paths.h"
+#include "shell/Interpreter.h"
+#include "shell/WindowProc.h"
+#include "sound/Sound.h"
+#include "text/ClickWait.h"
+
+namespace qandor {
+namespace {
+
+// Missing pictures of a loaded game become empty pictures without a message:
+// a save may name pictures this copy of the game does not have.
+class OptionalLoads {
+ public:
+  explicit OptionalLoads(Interpreter& in) : in_(in), saved_(in.graphics.pictureLoad.optionalLoad) {
+    in.graphics.pictureLoad.optionalLoad = 1;
+  }
+  ~OptionalLoads() { in_.graphics.pictureLoad.optionalLoad = saved_; }
+  OptionalLoads(const OptionalLoads&) = delete;
+  OptionalLoads& operator=(const OptionalLoads&) = delete;
+
+ private:
+  Interpreter& in_;
+  int saved_;
+};
+
+void SetCell(ImageObject& image, int32_t cell) {
+  image.cell = std::clamp<int32_t>(cell, 0, std::max<int32_t>(image.cellCount - 1, 0));
+}
+
+void StopSoundForLoad(Interpreter& in) {
+  const int cdFade = in.sound.cdFadeOutMs;
+  in.sound.cdFadeOutMs = 0;
+  StopAllSound(in);
+  in.sound.cdFadeOutMs = cdFade;
+}
+
+void RebuildCursors(Interpreter& in) {
+  std::array<ClickCursor, 2>& cursors = in.text.click.cursors;
+  if (cursors[0].cursorFile.empty() || cursors[1].cursorFile.empty()) {
+    // The default cursors, keeping the loaded tags and placement.
+    struct Placement {
+      std::string file;
+      int relative, x, y;
+    };
+    std::array<Placement, 2> kept;
+    for (int i = 0; i < 2; ++i)
+      kept[i] = {cursors[i].cursorFile, cursors[i].cursorRelative, cursors[i].cursorOffsetX,
+                 cursors[i].cursorOffsetY};
+    LoadDefaultCursors(in);
+    for (int i = 0; i < 2; ++i) {
+      cursors[i].cursorFile = kept[i].file;
+      cursors[i].cursorRelative = kept[i].relative;
+      cursors[i].cursorOffsetX = kept[i].x;
+      cursors[i].cursorOffsetY = kept[i].y;
+    }
+  }
+  for (ClickCursor& c : cursors)
+    if (!c.cursorFile.empty()) LoadImageTag(in, c.cursorImage, c.cursorFile);
+}
+
+void RebuildPictures(Interpreter& in, const SaveFields& fields) {
+  OptionalLoads optional(in);
+  RebuildCursors(in);
+  TextWindowLayer& layer = in.graphics.screen.textWindow;
+  layer.windowImage.ResetImage();
+  if (layer.windowColour == -1 && !in.text.window.windowImageFile.empty())
+    LoadImageTag(in, layer.windowImage, in.text.window.windowImageFile);
+
+  in.text.window.column = 0;
+  in.text.window.row = 0;
+  in.text.window.links.clear();
+  in.text.glyphLayers.Clear();
+  SetBackgroundFromTag(in, in.graphics.screen.backgroundTag);
+  for (int i = 0; i < 3; ++i) {
+    StandingPicture& p = in.graphics.screen.standing[i];
+    p.image.ResetImage();
+    if (p.tag.empty()) continue;
+    LoadImageTag(in, p.image, p.tag);
+    SetCell(p.image, fields.standingCell[i]);
+  }
+  for (int i = 0; i < kSavedSpriteCount; ++i) {
+    Sprite& s = in.graphics.screen.sprites[i];
+    s.spriteImage.ResetImage();
+    if (s.spriteTag.empty()) continue;
+    LoadImageTag(in, s.spriteImage, s.spriteTag);
+    SetCell(s.spriteImage, fields.sprites[i].cell);
+  }
+}
+
+void RefuseDamagedSave(Interpreter& in) {
+  ShowMessageBoxPaused(in, "セーブデータが壊れています。", "エラー", MessageBoxKind::Ok,
+                       MessageBoxIcon::Error);
+}
+
+}  // namespace
+
+std::string SaveSlotFileName(int slot) { return "save" + std::to_string(slot) + ".dat"; }
+
+bool SaveToSlot(Interpreter& in, int slot) {
+  return WriteStateFile(in, SaveSlotFileName(slot), SavePointFile(in));
+}
+
+bool LoadFromSlot(Interpreter& in, int slot) {
+  std::string bytes;
+  if (!ReadStateFile(in, SaveSlotFileName(slot), bytes)) return false;
+  DecodedSave save = DecodeSave(bytes, DeclaredArrayElements(in.vars));
+  int32_t position = 0;
+  if (!save.callStackValid || !PositionOfLine(in.script, {save.tail.line, save.tail.statement}, position)) {
+    RefuseDamagedSave(in);
+    return false;
+  }
+
+  StopSoundForLoad(in);
+  in.text.pendingChoices.clear();
+  in.text.lookback.pageBuffer.clear();
+  RestoreSaveFields(in, save.fields);
+  in.text.pendingChoices = std::move(save.tail.choices);
+  in.script.position = position;
+  in.script.textSubroutineActive = 0;
+  RebuildPictures(in, save.fields);
+  // Sound comes back through the players once they keep what they play.
+
+  MarkWholeScreen(in);
+  ComposeScreen(in);
+  RunEffect(in, kEffectInstant, 0, "");
+  ClearDirtyRect(in);
+  TakeSavePoint(in);
+  return true;
+}
+
+bool SaveSlotExists(const Interpreter& in, int slot) {
+  return IsRegularFile(StateFileForReading(in, SaveSlotFileName(slot)));
+}
+
+bool SaveSlotTime(const Interpreter& in, int slot, SlotTime& out) {
+  out = SlotTime{};
+  struct stat st;
+  if (::stat(StateFileForReading(in, SaveSlotFileName(slot)).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  std::tm local{};
+  const std::time_t when = st.st_mtime;
+  if (!localtime_r(&when, &local)) return false;
+  out.month = local.tm_mon + 1;
+  out.day = local.tm_mday;
+  out.hour = local.tm_hour;
+  out.minute = local.tm_min;
+  return true;
+}
+
+}  // namespace qandor
