@@ -21,8 +21,8 @@ std::string ResolvePath(std::string_view sjisName);
 bool PathExists(const std::string& path);
 bool IsRegularFile(const std::string& path);
 
-// FNV-1a (64 bits) of a path's bytes: names a game folder in shared places
-// (the instance lock, the fallback folder of the state files).
+// FNV-1a (64 bits) of a path's bytes: names a game folder in a shared place
+// (the fallback folder of the state files).
 uint64_t PathHash(std::string_view path);
 
 // Reads a regular file whole. Anything else (a FIFO, a device, a folder) is

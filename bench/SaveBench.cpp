@@ -1,0 +1,182 @@
+// Save points and save slots: the main loop's statements per second with
+// save points on and off (also with a 1,000,000-element array declared and a
+// 10 MB script), and saving and loading a slot that holds 256 sprites, 200
+// variables and a 1000-deep call stack.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "graphics/GraphicsState.h"
+#include "graphics/ImageObject.h"
+#include "graphics/decoders/BmpDecoder.h"
+#include "persist/SaveSlots.h"
+#include "persist/SavePoint.h"
+#include "platform/Platform.h"
+#include "script/Labels.h"
+#include "script/MainLoop.h"
+#include "script/ScriptLoader.h"
+#include "shell/Interpreter.h"
+#include "shell/ProgramExit.h"
+#include "text/TextWindow.h"
+
+namespace {
+
+using namespace qandor;
+
+// Ends the run after `budget` Sleep calls (one per statement).
+class BudgetPlatform : public Platform {
+ public:
+  uint32_t now = 0;
+  int64_t sleeps = 0;
+  int64_t budget = INT64_MAX;
+
+  uint32_t Now() override { return now; }
+  void Sleep(uint32_t ms) override {
+    now += ms;
+    if (++sleeps >= budget) throw ProgramExit{0};
+  }
+  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
+  void RemoveMessages(uint32_t) override {}
+  void PostMessage(const Message&) override {}
+  void SetTimer(uint32_t, uint32_t) override {}
+  void KillTimer(uint32_t) override {}
+  bool IsKeyDown(int) override { return false; }
+  bool IsForeground() override { return true; }
+  Point GetPointer() override { return {}; }
+  void SetPointer(int, int) override {}
+  void SetScreenSize(int, int) override {}
+  void Present(const PixelView&, const Rect&) override {}
+  void SetTitle(const std::string&) override {}
+  bool SetFullScreen(bool) override { return true; }
+  void Minimize() override {}
+  void ShowWindow() override {}
+  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind,
+                                  MessageBoxIcon) override {
+    return MessageBoxAnswer::Ok;
+  }
+  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
+};
+
+void LoadText(Interpreter& in, const std::string& text) {
+  in.script.text = text;
+  in.script.numberedText = 1;
+  in.script.fileEndOffsets.fill(kMissingFileEnd);
+  in.script.fileEndOffsets[0] = static_cast<int32_t>(text.size());
+  CollectLabels(in);
+}
+
+// A computing loop at the end of `padding` bytes of other script.
+std::string LoopScript(size_t padding) {
+  std::string text = "*start\ngoto *loop\n";
+  while (text.size() < padding) text += "mov %9,%9+1:if %9 > 5 mov %9,0\n";
+  text +=
+      "*loop\n"
+      "mov %1,%1+3*%2 mod 7:add %2,1\n"
+      "if %1 > 100 && %2 >= 0 mov %1,0\n"
+      "for %3=1 to 3:add %4,%3*2-1:next\n"
+      "mov %5,(%4+%1)/3-%2\n"
+      "goto *loop\n";
+  return text;
+}
+
+// Args: save points on (1) or off (0); array elements declared; script bytes.
+void BM_SavePointStatements(benchmark::State& state) {
+  BudgetPlatform platform;
+  Interpreter in(platform);
+  LoadText(in, LoopScript(static_cast<size_t>(state.range(2))));
+  if (state.range(1) > 0)
+    in.vars.arrays.push_back(ArrayEntry{0, {static_cast<int32_t>(state.range(1) - 1)},
+                                        std::vector<int32_t>(static_cast<size_t>(state.range(1)), 1)});
+  constexpr int64_t kStatements = 200000;
+  for (auto _ : state) {
+    in.persist.saveOn = static_cast<int>(state.range(0));
+    platform.sleeps = 0;
+    platform.budget = kStatements;
+    JumpToLabel(in, "start");
+    try {
+      RunMainLoop(in, 0);
+    } catch (const ProgramExit&) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kStatements);
+}
+BENCHMARK(BM_SavePointStatements)
+    ->ArgNames({"savepoints", "array", "script"})
+    ->Args({0, 0, 1 << 10})
+    ->Args({1, 0, 1 << 10})
+    ->Args({0, 1000000, 1 << 10})
+    ->Args({1, 1000000, 1 << 10})
+    ->Args({0, 1000000, 10 << 20})
+    ->Args({1, 1000000, 10 << 20})
+    ->Unit(benchmark::kMillisecond);
+
+// A game folder with one small picture, and a game whose save point holds
+// 256 sprites of it, 200 variables with text and a full call stack, in a
+// 10 MB script.
+class SlotGame {
+ public:
+  SlotGame() : in(platform) {
+    char tmpl[] = "/tmp/qandor-savebench-XXXXXX";
+    folder_ = mkdtemp(tmpl);
+    char cwd[4096];
+    previous_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
+    if (chdir(folder_.c_str()) != 0) std::abort();
+    ImageObject picture;
+    picture.CreateSurface(8, 8);
+    SaveBmpFile(picture.dib, "sp.bmp");
+
+    in.shell.screenWidth = 640;
+    in.shell.screenHeight = 480;
+    CreateScreenSurfaces(in.graphics, 640, 480);
+    LoadText(in, LoopScript(10 << 20));
+    ResetText(in);
+    for (int i = 0; i < kSpriteCount; ++i) {
+      Sprite& s = in.graphics.screen.sprites[i];
+      s.spriteTag = ":c/2,100,0;sp.bmp";
+      s.spriteX = i;
+      s.spriteVisible = 1;
+    }
+    for (int n = 0; n < 200; ++n) {
+      in.vars.numbers[n] = n;
+      in.vars.strings[n] = "text of variable " + std::to_string(n);
+    }
+    for (int i = 0; i < kCallStackSize; ++i) in.script.callStack[i] = i;
+    in.script.callDepth = kCallStackSize;
+    in.script.position = static_cast<int32_t>(in.script.text.size() - 20);
+  }
+  ~SlotGame() {
+    if (chdir(previous_.c_str()) != 0) std::abort();
+    (void)std::system(("rm -rf " + folder_).c_str());
+  }
+  BudgetPlatform platform;
+  Interpreter in;
+
+ private:
+  std::string folder_;
+  std::string previous_;
+};
+
+void BM_SaveToSlot(benchmark::State& state) {
+  SlotGame game;
+  for (auto _ : state) {
+    // A new point each time, so the record is made again.
+    TakeSavePoint(game.in);
+    if (!SaveToSlot(game.in, 1)) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveToSlot)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromSlot(benchmark::State& state) {
+  SlotGame game;
+  TakeSavePoint(game.in);
+  SaveToSlot(game.in, 1);
+  for (auto _ : state)
+    if (!LoadFromSlot(game.in, 1)) state.SkipWithError("load failed");
+}
+BENCHMARK(BM_LoadFromSlot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
