@@ -115,7 +115,7 @@ struct SaveFields {
   std::string introName, loopName;
 };
 
-// The tail: the pending choice texts and the script position as a line
+// The tail: the pending choice texts (the lines of `csel`) and the script position as a line
 // index and the number of ':' bytes within that line.
 struct SaveTail {
   std::vector<std::string> choices;

@@ -53,7 +53,7 @@ const std::string& SavePointFile(Interpreter& in) {
   if (!p.tailAppended) {
     p.tailAppended = 1;
     SaveTail tail;
-    tail.choices = in.text.pendingChoices;
+    tail.choices = in.text.selection.customLines;
     const ScriptLinePosition at = LinePositionOf(in.script, p.position);
     tail.line = at.line;
     tail.statement = at.statement;

@@ -126,10 +126,10 @@ bool LoadFromSlot(Interpreter& in, int slot) {
   }
 
   StopSoundForLoad(in);
-  in.text.pendingChoices.clear();
+  in.text.selection.customLines.clear();
   in.text.lookback.pageBuffer.clear();
   RestoreSaveFields(in, save.fields);
-  in.text.pendingChoices = std::move(save.tail.choices);
+  in.text.selection.customLines = std::move(save.tail.choices);
   in.script.position = position;
   in.script.textSubroutineActive = 0;
   RebuildPictures(in, save.fields);

@@ -109,10 +109,6 @@ struct TextState {
   std::string configuredFontFace = "ＭＳ ゴシック";
   std::string fontFace = "ＭＳ ゴシック";
 
-  // The choice texts of a selection being read (`select` and its family),
-  // in order; kept in save files.
-  std::vector<std::string> pendingChoices;
-
   // Request flags that cut a wait short (set by the system menu).
   int loadDone = 0;
   int waitInterrupted = 0;

@@ -118,7 +118,7 @@ TEST_F(SaveSlotTest, AGoldenFileLoadsIntoTheGameAndIsWrittenBackIdentical) {
   EXPECT_EQ(in.graphics.screen.bars[3].x, 5);
   EXPECT_EQ(in.graphics.screen.numbers[99].colour, 0xFF00FF);
   EXPECT_EQ(in.sound.currentWaveName, "loop.wav");
-  EXPECT_EQ(in.text.pendingChoices, (std::vector<std::string>{"\x82\xa0yes", "no"}));
+  EXPECT_EQ(in.text.selection.customLines, (std::vector<std::string>{"\x82\xa0yes", "no"}));
   EXPECT_EQ(in.text.window.textColour.green, 20);
   EXPECT_EQ(in.graphics.screen.backgroundTag, "#102030");
   // Line 2 after the first ':' is "mov %12,3".
