@@ -128,6 +128,7 @@ bool LoadFromSlot(Interpreter& in, int slot) {
   StopSoundForLoad(in);
   in.text.selection.customLines.clear();
   in.text.lookback.pageBuffer.clear();
+  in.text.lookback.pageStored = 1;
   RestoreSaveFields(in, save.fields);
   in.text.selection.customLines = std::move(save.tail.choices);
   in.script.position = position;

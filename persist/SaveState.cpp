@@ -93,7 +93,7 @@ void CaptureSaveFields(const Interpreter& in, SaveFields& f) {
   }
   f.menuTextSpeed = in.text.menuTextSpeedChoice;
   f.allSpritesHidden = screen.allSpritesHidden;
-  f.lookbackEnabled = in.text.lookback.recording;
+  f.lookbackEnabled = in.text.lookback.lookbackRecording;
   f.buttonDefinition = in.graphics.buttonDefinitionTag;
   f.arrays.clear();
   f.arrays.reserve(DeclaredArrayElements(in.vars));
@@ -190,7 +190,7 @@ void RestoreSaveFields(Interpreter& in, const SaveFields& f) {
   }
   in.text.menuTextSpeedChoice = std::clamp(f.menuTextSpeed, 0, 2);
   screen.allSpritesHidden = f.allSpritesHidden;
-  in.text.lookback.recording = f.lookbackEnabled;
+  in.text.lookback.lookbackRecording = f.lookbackEnabled;
   in.graphics.buttonDefinitionTag = f.buttonDefinition;
   size_t next = 0;
   for (ArrayEntry& a : in.vars.arrays) {
