@@ -70,6 +70,13 @@ void SelectionRun::ShowWindow() {
     layer.windowShown = 0;
     DrawMenuBackdrop(in_, style_.menuLook);
     layer.windowShown = 1;
+    for (const SelectionStyle::FixedLine& line : style_.fixedLines) {
+      TextPen pen;
+      pen.absolute = true;
+      pen.x = line.x;
+      pen.y = line.y;
+      DrawTextString(in_, line.text, pen, style_.colourOff, Menu());
+    }
     return;
   }
   const bool drawn = layer.windowDrawn != 0;

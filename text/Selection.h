@@ -26,6 +26,13 @@ struct SelectionStyle {
   // Menu text mode: the block's left edge and first line's top in pixels;
   // -1 centres it.
   int menuLeft = -1, menuTop = -1;
+  // Menu text mode: lines that are shown but cannot be chosen (a menu's
+  // title, a question), in colourOff at their pixel positions.
+  struct FixedLine {
+    std::string text;
+    int x = 0, y = 0;
+  };
+  std::vector<FixedLine> fixedLines;
 
   int32_t colourOn = 0xFFFFFF;   // the highlighted line
   int32_t colourOff = 0xAAAAAA;  // the other lines
