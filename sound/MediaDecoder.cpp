@@ -27,9 +27,14 @@ SwrContext* MakeResampler(const AVChannelLayout* inLayout, AVSampleFormat inForm
   if (av_channel_layout_copy(&input, inLayout) < 0) return nullptr;
   int rc = swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &input, inFormat, inRate, 0,
                                nullptr);
+  int inputChannels = input.nb_channels;
   av_channel_layout_uninit(&input);
-  if (rc < 0) {
-    return nullptr;
+  if (rc < 0) return nullptr;
+  if (inputChannels == 1) {
+    // Mono plays at full level on both sides (not the -3 dB of a centre
+    // speaker spread over two).
+    const double both[2] = {1.0, 1.0};
+    swr_set_matrix(swr, both, 1);
   }
   if (swr_init(swr) < 0) {
     swr_free(&swr);
@@ -77,6 +82,8 @@ struct MediaAudioStream::Impl {
 };
 
 std::unique_ptr<MediaAudioStream> MediaAudioStream::Open(const std::string& path, std::string& error) {
+  // Problems reach the player as our own one line per file, not as FFmpeg's.
+  av_log_set_level(AV_LOG_FATAL);
   auto impl = std::make_unique<Impl>();
   int rc = avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
   if (rc < 0) {

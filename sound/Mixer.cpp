@@ -136,8 +136,9 @@ void Mixer::EndSlot(int index, size_t atFrame) {
   Slot& s = slots_[index];
   s.playing = false;
   s.ended = true;
-  if (s.follower < 0) return;
-  Slot& f = slots_[s.follower];
+  const int follower = s.follower;
+  if (follower < 0) return;
+  Slot& f = slots_[follower];
   s.follower = -1;
   if (!f.clip && !f.stream) return;
   f.position = 0;
@@ -148,10 +149,10 @@ void Mixer::EndSlot(int index, size_t atFrame) {
   f.renderFrom = atFrame;
   // A follower numbered below its leader has had its turn in this block:
   // give it the rest of the block now.
-  if (s.follower < index) {
+  if (follower < index) {
     size_t total = accumulator_.size() / 2;
     f.renderFrom = 0;
-    MixSlot(static_cast<int>(&f - slots_), atFrame, total - atFrame);
+    MixSlot(follower, atFrame, total - atFrame);
   }
 }
 

@@ -18,9 +18,8 @@ Mixer& TheMixer(Interpreter& in) {
       platform->StopAudio();
       delete mixer;
     });
-    if (!platform->StartAudio(*in.sound.mixer)) {
-      std::fprintf(stderr, "qandor: no audio device: the game plays without sound\n");
-    }
+    // Without a device the game goes on silent; the backend says why.
+    platform->StartAudio(*in.sound.mixer);
   }
   return *in.sound.mixer;
 }
