@@ -7,6 +7,7 @@
 #include "graphics/Composition.h"
 #include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
+#include "sound/Channels.h"
 
 namespace qandor {
 namespace {
@@ -93,13 +94,15 @@ void RunSpriteScript(Interpreter& in, std::string_view s) {
         break;
       }
       case 'S': case 's': {
-        ReadScriptNumber(in, s, i);  // channel
+        const int channel = ToInt(ReadScriptNumber(in, s, i));
         ExpectScriptByte(in, s, i, ',');
         ExpectScriptByte(in, s, i, '(');
         const size_t close = s.find(')', i);
         if (close == std::string_view::npos) BadScript(in);
-        // Sound effects are played by the sound subsystem once it exists.
+        const std::string file(s.substr(i, close - i));
         i = close + 1;
+        if (file.empty()) ReleaseChannel(in, channel);
+        else DwavePlay(in, channel, file, false);
         break;
       }
       default:

@@ -43,6 +43,7 @@ void HeadlessPlatform::AdvanceTo(uint64_t target) {
     for (const auto& [id, timer] : timers_) next = std::min(next, timer.due);
     if (limitSet_ && !limitReached_) next = std::min<uint64_t>(next, limit_);
     now_ = std::max(now_, next);
+    PullAudio();
 
     for (auto& [id, timer] : timers_) {
       if (timer.due > now_) continue;
@@ -56,6 +57,33 @@ void HeadlessPlatform::AdvanceTo(uint64_t target) {
       if (limitHook_) limitHook_();
     }
     if (now_ >= target) return;
+  }
+}
+
+bool HeadlessPlatform::StartAudio(AudioSource& source) {
+  PullAudio();
+  audioSource_ = &source;
+  return true;
+}
+
+void HeadlessPlatform::StopAudio() {
+  PullAudio();
+  audioSource_ = nullptr;
+}
+
+void HeadlessPlatform::PullAudio() {
+  uint64_t target = now_ * kAudioRate / 1000;
+  if (!audioSource_ && !audioOut_.IsOpen()) {
+    renderedFrames_ = target;
+    return;
+  }
+  int16_t block[2 * 1024];
+  while (renderedFrames_ < target) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(target - renderedFrames_, 1024));
+    if (audioSource_) audioSource_->Render(block, n);
+    else std::fill(block, block + 2 * n, int16_t{0});
+    audioOut_.Append(block, n);
+    renderedFrames_ += n;
   }
 }
 

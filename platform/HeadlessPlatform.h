@@ -15,6 +15,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
 #include "platform/Replay.h"
+#include "platform/WavWriter.h"
 
 namespace qandor {
 
@@ -27,6 +28,10 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void SetTimeLimit(uint32_t ms, std::function<void()> hook);
   void SetShotHook(std::function<void(const std::string&)> hook) { shotHook_ = std::move(hook); }
   void SetDumpHook(std::function<void(const std::string&)> hook) { dumpHook_ = std::move(hook); }
+  // Writes everything the audio source renders, from virtual time 0, as a
+  // WAV file. False when the file cannot be created.
+  bool SetAudioOut(const std::string& path) { return audioOut_.Open(path, kAudioRate); }
+
   // Where unanswered boxes and dialogs are reported (standard error by default).
   void SetReportStream(std::FILE* stream) { report_ = stream; }
 
@@ -75,7 +80,16 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
                                   MessageBoxKind kind, MessageBoxIcon icon) override;
   std::optional<std::string> AskInput(const InputDialogRequest& request) override;
 
+  // No device: the source is pulled as the virtual clock advances, so the
+  // sound of a run is as deterministic as its pictures.
+  bool StartAudio(AudioSource& source) override;
+  void StopAudio() override;
+  uint64_t RenderedAudioFrames() const { return renderedFrames_; }
+
  private:
+  // Renders the audio source (or silence) up to the virtual time.
+  void PullAudio();
+
   struct Timer {
     uint32_t period = 100;
     uint64_t due = 0;
@@ -117,6 +131,10 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   int presentCount_ = 0;
   int minimizeCount_ = 0;
   std::vector<ShownBox> boxes_;
+
+  AudioSource* audioSource_ = nullptr;
+  uint64_t renderedFrames_ = 0;
+  WavWriter audioOut_;
 };
 
 }  // namespace qandor

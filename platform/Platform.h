@@ -5,6 +5,7 @@
 // the window procedure and every wait loop are engine code over this class.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -123,6 +124,17 @@ struct InputDialogRequest {
   bool numbersOnly = false;
 };
 
+// The sound the engine mixes: interleaved 16-bit stereo frames at
+// kAudioRate. Render is called by the backend's audio device (on its own
+// thread in a window; on the engine thread, as virtual time advances,
+// headless) and must fill all `frames`.
+inline constexpr int kAudioRate = 44100;
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  virtual void Render(int16_t* out, size_t frames) = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -197,6 +209,17 @@ class Platform {
   // Modal input dialog: the text the player entered (UTF-8), or nothing when
   // the player cancelled.
   virtual std::optional<std::string> AskInput(const InputDialogRequest& request) = 0;
+
+  // Audio device. StartAudio makes the backend pull `source` from now on
+  // (the source must outlive StopAudio or the platform); false when there is
+  // no device, and the game then runs silent. AudioLatencyFrames is the
+  // device buffer: the longest time from a change of the source to its sound.
+  virtual bool StartAudio(AudioSource& source) {
+    (void)source;
+    return false;
+  }
+  virtual void StopAudio() {}
+  virtual int AudioLatencyFrames() const { return 0; }
 
   // Starts another program without a shell and without waiting for it
   // (`shell`, `winexec`; see platform/Process.h). Returns false when it could

@@ -38,6 +38,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlOptions& options, std::s
 
 SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {}
 
+bool SdlPlatform::StartAudio(AudioSource& source) {
+  std::string error;
+  if (audio_.Open(source, error)) return true;
+  std::fprintf(stderr, "qandor: no audio device (%s): the game plays without sound\n", error.c_str());
+  return false;
+}
+
 bool SdlPlatform::Create(std::string& error) {
   // The program ends through its own shutdown; Ctrl+C in a terminal keeps its
   // usual meaning instead of becoming a close request.
@@ -77,6 +84,7 @@ bool SdlPlatform::Create(std::string& error) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  audio_.Close();
   if (customCursor_) {
     SDL_SetCursor(SDL_GetDefaultCursor());
     SDL_FreeCursor(customCursor_);

@@ -14,6 +14,7 @@
 
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
+#include "platform/SdlAudio.h"
 #include "platform/Replay.h"
 #include "platform/WindowMapping.h"
 
@@ -77,6 +78,10 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
                                   MessageBoxKind kind, MessageBoxIcon icon) override;
   std::optional<std::string> AskInput(const InputDialogRequest& request) override;
+
+  bool StartAudio(AudioSource& source) override;
+  void StopAudio() override { audio_.Close(); }
+  int AudioLatencyFrames() const override { return audio_.BufferFrames(); }
 
  private:
   explicit SdlPlatform(const SdlOptions& options);
@@ -146,6 +151,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   std::function<void()> limitHook_;
   std::function<void(const std::string&)> shotHook_;
   std::function<void(const std::string&)> dumpHook_;
+  SdlAudioDevice audio_;
 };
 
 }  // namespace qandor

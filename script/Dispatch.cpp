@@ -26,6 +26,7 @@ CommandTable BuildCommandTable() {
   RegisterEffectCommands(table);
   RegisterPictureCommands(table);
   RegisterSpriteCommands(table);
+  RegisterSoundCommands(table);
   RegisterAuthorToolCommands(table);
   RegisterTextCommands(table);
   RegisterClickCommands(table);

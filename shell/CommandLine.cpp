@@ -21,6 +21,7 @@ const char* UsageText() {
          "  --dump-vars FILE    write the variables as JSON at the end of the run\n"
          "  --transcript FILE   write every text segment, one a line\n"
          "  --screenshot FILE   write the display as PNG at the end of the run\n"
+         "  --audio-out FILE    headless: write everything mixed as a WAV file\n"
          "  --fullscreen        start in full screen\n"
          "  --scale N           scale the window by N\n"
          "  --help              show this text\n";
@@ -53,6 +54,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options,
       if (!value(options.transcriptFile)) return false;
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotFile)) return false;
+    } else if (arg == "--audio-out") {
+      if (!value(options.audioOutFile)) return false;
     } else if (arg == "--until-ms") {
       uint64_t n = 0;
       if (!value(text)) return false;

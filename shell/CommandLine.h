@@ -16,6 +16,7 @@ struct RunOptions {
   std::string dumpVarsFile;
   std::string transcriptFile;
   std::string screenshotFile;
+  std::string audioOutFile;    // headless: everything mixed, as a WAV file
   bool fullScreen = false;     // SDL backend
   int scale = 0;               // SDL backend; 0 = fit the window
   bool showHelp = false;

@@ -17,6 +17,7 @@
 #include "shell/ProgramExit.h"
 #include "shell/StartupSettings.h"
 #include "shell/WorkFolder.h"
+#include "sound/CdAudio.h"
 #include "sound/Sound.h"
 #include "text/TextWindow.h"
 
@@ -166,7 +167,8 @@ void RunInitialisationCycles(Interpreter& in) {
 }
 
 void ResetToStart(Interpreter& in) {
-  StopAllSound(in);
+  StopAllSoundWithoutFades(in, true);
+  CloseCd(in);
 
   in.persist.saveOn = 1;
   in.shell.restartRequested = 0;
@@ -198,7 +200,7 @@ void Shutdown(Interpreter& in) {
   } catch (const std::bad_alloc&) {
     std::fputs("qandor: out of memory while writing the state files\n", stderr);
   }
-  StopAllSound(in);
+  ReleaseSound(in);
   if (in.shell.fullScreen) {
     in.platform.SetFullScreen(false);
     in.shell.fullScreen = 0;

@@ -216,6 +216,12 @@ int RunHeadless(const RunOptions& options) {
   std::string startDirectory = CurrentDirectory();
   HeadlessPlatform platform;
   platform.SetReplay(std::move(events));
+  if (!options.audioOutFile.empty() &&
+      !platform.SetAudioOut(Absolute(startDirectory, options.audioOutFile))) {
+    std::fprintf(stderr, "qandor: cannot write the audio file %s: %s\n", options.audioOutFile.c_str(),
+                 std::strerror(errno));
+    return kExitRefused;
+  }
   return RunProgram(options, platform, false, [&](Interpreter& in) {
     platform.SetShotHook([&in, startDirectory](const std::string& file) {
       WriteShot(in, Absolute(startDirectory, file));

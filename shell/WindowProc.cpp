@@ -5,6 +5,7 @@
 #include "shell/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "shell/ProgramExit.h"
+#include "sound/Sound.h"
 
 namespace qandor {
 namespace {
@@ -51,9 +52,7 @@ void Close(Interpreter& in) {
 }
 
 void TimerTick(Interpreter& in) {
-  // The sound subsystem's 100 ms work goes here: first the release of
-  // finished effect channels, then the music watchdog.
-  (void)in;
+  SoundTimerTick(in);
 }
 
 void Character(Interpreter& in, uint32_t code) {
@@ -107,7 +106,7 @@ void WindowProc(Interpreter& in, const Message& message) {
     case WM_LBUTTONUP:
       if (StopsAutoOrSkip(in)) break;
       shell.leftClicked = 1;
-      // The voice stop of a clicked-away voice belongs here when sound exists.
+      StopClickedVoice(in);
       SetPointerFields(shell, message.lParam, true);
       break;
     case WM_RBUTTONUP:

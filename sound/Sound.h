@@ -6,8 +6,16 @@ namespace qandor {
 
 struct Interpreter;
 
-// Stops music, effect channels and media music.
+// Stops the music players and media music. With `stopLoops`, the looping
+// wave and every looping effect channel stop too; one-shot sounds are left
+// to finish. The one-argument form stops the loops.
 void StopAllSound(Interpreter& in);
+void StopAllSound(Interpreter& in, bool stopLoops);
+// StopAllSound with the CD and music fade-out times set aside at 0.
+void StopAllSoundWithoutFades(Interpreter& in, bool stopLoops);
+// Everything silent at once, no fades: the shutdown and the error path. The
+// CD volume goes back to `setcdrestorevol`'s value and the device is let go.
+void ReleaseSound(Interpreter& in);
 
 // The short-sound entry of the click, lookback, selection and menu sounds:
 // plays the wave file `name` (Shift-JIS), looping when `loop` is not 0.
@@ -22,5 +30,17 @@ inline constexpr int kVoiceWave = 0;
 inline constexpr int kVoiceDirectSound = 1;
 inline constexpr int kVoiceMp3 = 2;
 void PlayVoiceShorthand(Interpreter& in, int kind, const std::string& file);
+
+// A left click accepted by the window stops a voice of the 'v' form.
+void StopClickedVoice(Interpreter& in);
+
+// Auto mode waits for the voice. Finished when a media-player voice ("mv")
+// has ended (it is then stopped), or else when the wave player is idle and
+// the voice channel is idle (empty, looping, or ended: then released).
+bool AutoModeVoiceFinished(Interpreter& in);
+
+// The window timer's 100 ms work: finished one-shot channels are released,
+// then the music tick.
+void SoundTimerTick(Interpreter& in);
 
 }  // namespace qandor

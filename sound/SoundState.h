@@ -49,6 +49,7 @@ struct SoundState {
   int midiLoop = 0;
   std::string currentMidiName;  // name of the last `play` (empty when stopped); saved
   std::string midiWorkCopy;     // work-folder file to delete when the music stops
+  int midiUnavailable = 0;      // no SoundFont or synthesiser: MIDI stays silent
 
   // The wave player (`wave`, `waveloop`, the 'v' voice form).
   int waveLoop = 0;
@@ -66,7 +67,6 @@ struct SoundState {
   int cdPlaying = 0;
   int cdTrackCount = 0;
   int cdFadeOutMs = 1000;
-  int cdFadeOff = 0;        // config.txt "cdfadeoff"
   int cdStoppedTicks = 0;   // timer ticks a looping track was found not playing
   int cdRestoreVolume = -1; // -1 = none
   int cdVolume = 65535;     // the mixer's CD volume, in the units of a volume control

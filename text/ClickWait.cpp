@@ -14,6 +14,7 @@
 #include "shell/Interpreter.h"
 #include "shell/Lifecycle.h"
 #include "shell/WindowProc.h"
+#include "sound/Sound.h"
 #include "text/Lookback.h"
 
 namespace qandor {
@@ -108,7 +109,7 @@ class ShownCursor {
 };
 
 bool AutoModeEnds(Interpreter& in, uint32_t start, uint32_t now) {
-  // Voices are not played yet, so a voice is always finished.
+  if (!AutoModeVoiceFinished(in)) return false;
   const int time = in.text.click.autoModeTime;
   const int64_t delay = time >= 0 ? time : -int64_t{time} * in.text.window.lineCellCount;
   return Reached(now, start + static_cast<uint32_t>(delay));
@@ -179,7 +180,9 @@ void WaitForClick(Interpreter& in) {
     AnimationTick(in);
     cursor.Animate(in.platform.Now());
   }
-  // Click voices are played here once effect channels exist.
+  // Ended by input: the click voice of the wait's kind.
+  const std::string& voice = text.click.clickVoice[text.click.cursorKind == 2 ? 1 : 0];
+  if (!voice.empty() && !text.skipMode) PlaySoundEffect(in, voice, 0);
   cursor.End();
 }
 

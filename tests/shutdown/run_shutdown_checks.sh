@@ -59,15 +59,28 @@ set +m
 
 # Out of memory (below the string budget, under a lowered address-space
 # limit): exit status 2, a message, the dump refused with a message, and the
-# shutdown run all the same.
+# shutdown run all the same. The limit is the program's own size at rest (its
+# shared libraries take most of it) plus about 120 MB for the script.
 if [ "$memory_check" = 1 ]; then
+  make_game at-rest '*define' game '*start' click end
+  TMPDIR="$work" "$program" --headless "$work/at-rest" 2>/dev/null &
+  pid=$!
+  resting=""
+  for _ in $(seq 100); do
+    resting=$(awk '/^VmSize:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+    [ -n "$resting" ] && [ -e "$work/at-rest/envdata" ] && break
+    sleep 0.05
+  done
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  limit=$(( ${resting:-31000} + 119000 ))
   name=out-of-memory
   tmp="$work/tmp-$name"
   mkdir -p "$tmp"
   make_game "$name" '*define' globalon game '*start' 'mov %200,42' 'mov $0,"0123456789abcdef"' \
     'for %1=1 to 20' 'add $0,$0' next 'for %1=1 to 12' 'mov $%1,$0' next end
   game="$work/$name"
-  (ulimit -v 150000 && TMPDIR="$tmp" exec "$program" --headless --dump-vars "$work/$name.json" "$game") \
+  (ulimit -v "$limit" && TMPDIR="$tmp" exec "$program" --headless --dump-vars "$work/$name.json" "$game") \
     2>"$work/$name.err"
   status=$?
   [ "$status" = 2 ] || fail "$name: exit status $status, expected 2"

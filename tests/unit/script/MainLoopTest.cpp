@@ -191,7 +191,11 @@ TEST_F(MainLoopTest, UnknownCommandsAndVoiceShorthands) {
   FatalError error = RunFromStart();
   EXPECT_EQ(error.title, "構文エラー");
   EXPECT_EQ(error.message, "不正な命令\"foo\"です。");
-  // Voice shorthands are played, not reported.
+  // Voice shorthands are played, not reported: a missing voice file is the
+  // load error of its player, silent with `noloaderror`.
+  Load("*start\nv123:dv001:mv9\n");
+  EXPECT_EQ(RunFromStart().message, "ファイルvoice\\123.wavを開けません。");
+  in.persist.noLoadError = 1;
   Load("*start\nv123:dv001:mv9\n");
   EXPECT_EQ(RunFromStart().message, "ファイルの終端に達しました。");
 }

@@ -1,0 +1,294 @@
+#include "sound/MediaDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace qandor {
+namespace {
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+SwrContext* MakeResampler(const AVChannelLayout* inLayout, AVSampleFormat inFormat, int inRate) {
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  SwrContext* swr = nullptr;
+  AVChannelLayout input{};
+  if (av_channel_layout_copy(&input, inLayout) < 0) return nullptr;
+  int rc = swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &input, inFormat, inRate, 0,
+                               nullptr);
+  int inputChannels = input.nb_channels;
+  av_channel_layout_uninit(&input);
+  if (rc < 0) return nullptr;
+  if (inputChannels == 1) {
+    // Mono plays at full level on both sides (not the -3 dB of a centre
+    // speaker spread over two).
+    const double both[2] = {1.0, 1.0};
+    swr_set_matrix(swr, both, 1);
+  }
+  if (swr_init(swr) < 0) {
+    swr_free(&swr);
+    return nullptr;
+  }
+  return swr;
+}
+
+// Appends converted frames to `out`.
+bool Convert(SwrContext* swr, const uint8_t** in, int inFrames, std::vector<int16_t>& out) {
+  int room = swr_get_out_samples(swr, inFrames);
+  if (room < 0) return false;
+  size_t old = out.size();
+  out.resize(old + 2 * static_cast<size_t>(room));
+  uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + old);
+  int got = swr_convert(swr, &dst, room, in, inFrames);
+  if (got < 0) {
+    out.resize(old);
+    return false;
+  }
+  out.resize(old + 2 * static_cast<size_t>(got));
+  return true;
+}
+
+}  // namespace
+
+struct MediaAudioStream::Impl {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwrContext* swr = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int streamIndex = -1;
+  std::vector<int16_t> pending;  // converted frames not yet read
+  size_t pendingAt = 0;          // in samples
+  bool finished = false;
+
+  ~Impl() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&swr);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+  }
+};
+
+std::unique_ptr<MediaAudioStream> MediaAudioStream::Open(const std::string& path, std::string& error) {
+  // Problems reach the player as our own one line per file, not as FFmpeg's.
+  av_log_set_level(AV_LOG_FATAL);
+  auto impl = std::make_unique<Impl>();
+  int rc = avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
+  if (rc < 0) {
+    error = AvError(rc);
+    return nullptr;
+  }
+  if ((rc = avformat_find_stream_info(impl->format, nullptr)) < 0) {
+    error = AvError(rc);
+    return nullptr;
+  }
+  const AVCodec* decoder = nullptr;
+  impl->streamIndex = av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (impl->streamIndex < 0 || !decoder) {
+    error = "no audio stream";
+    return nullptr;
+  }
+  impl->codec = avcodec_alloc_context3(decoder);
+  if (!impl->codec) {
+    error = "out of memory";
+    return nullptr;
+  }
+  AVStream* stream = impl->format->streams[impl->streamIndex];
+  if ((rc = avcodec_parameters_to_context(impl->codec, stream->codecpar)) < 0 ||
+      (rc = avcodec_open2(impl->codec, decoder, nullptr)) < 0) {
+    error = AvError(rc);
+    return nullptr;
+  }
+  if (impl->codec->ch_layout.nb_channels <= 0 || impl->codec->sample_rate <= 0) {
+    error = "the audio stream has no channels or no rate";
+    return nullptr;
+  }
+  if (impl->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    int channels = impl->codec->ch_layout.nb_channels;
+    av_channel_layout_uninit(&impl->codec->ch_layout);
+    av_channel_layout_default(&impl->codec->ch_layout, channels);
+  }
+  impl->swr = MakeResampler(&impl->codec->ch_layout, impl->codec->sample_fmt, impl->codec->sample_rate);
+  impl->packet = av_packet_alloc();
+  impl->frame = av_frame_alloc();
+  if (!impl->swr || !impl->packet || !impl->frame) {
+    error = "cannot convert the audio stream";
+    return nullptr;
+  }
+  return std::unique_ptr<MediaAudioStream>(new MediaAudioStream(std::move(impl)));
+}
+
+MediaAudioStream::MediaAudioStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MediaAudioStream::~MediaAudioStream() = default;
+
+// Decodes until some converted frames are pending or the file is done.
+bool MediaAudioStream::Refill() {
+  Impl& m = *impl_;
+  m.pending.clear();
+  m.pendingAt = 0;
+  while (m.pending.empty() && !m.finished) {
+    int rc = avcodec_receive_frame(m.codec, m.frame);
+    if (rc == 0) {
+      if (m.frame->sample_rate != m.codec->sample_rate ||
+          m.frame->ch_layout.nb_channels != m.codec->ch_layout.nb_channels ||
+          m.frame->format != m.codec->sample_fmt) {
+        // The stream changed its format midway: convert from the new one.
+        swr_free(&m.swr);
+        m.swr = MakeResampler(&m.frame->ch_layout, static_cast<AVSampleFormat>(m.frame->format),
+                              m.frame->sample_rate);
+        m.codec->sample_rate = m.frame->sample_rate;
+        m.codec->sample_fmt = static_cast<AVSampleFormat>(m.frame->format);
+        av_channel_layout_copy(&m.codec->ch_layout, &m.frame->ch_layout);
+        if (!m.swr) {
+          decodeError_ = "cannot convert the audio stream";
+          m.finished = true;
+          break;
+        }
+      }
+      Convert(m.swr, const_cast<const uint8_t**>(m.frame->extended_data), m.frame->nb_samples,
+              m.pending);
+      av_frame_unref(m.frame);
+      continue;
+    }
+    if (rc == AVERROR_EOF) {
+      Convert(m.swr, nullptr, 0, m.pending);  // what the resampler still holds
+      m.finished = true;
+      break;
+    }
+    if (rc != AVERROR(EAGAIN)) {
+      decodeError_ = AvError(rc);
+      m.finished = true;
+      break;
+    }
+    rc = av_read_frame(m.format, m.packet);
+    if (rc < 0) {
+      if (rc != AVERROR_EOF) decodeError_ = AvError(rc);
+      avcodec_send_packet(m.codec, nullptr);  // drain the decoder
+      continue;
+    }
+    if (m.packet->stream_index == m.streamIndex) {
+      rc = avcodec_send_packet(m.codec, m.packet);
+      // A damaged packet is skipped; the decoder goes on with the next.
+      (void)rc;
+    }
+    av_packet_unref(m.packet);
+  }
+  return !m.pending.empty();
+}
+
+size_t MediaAudioStream::Read(int16_t* out, size_t frames) {
+  Impl& m = *impl_;
+  size_t done = 0;
+  while (done < frames) {
+    if (m.pendingAt >= m.pending.size() && !Refill()) break;
+    size_t n = std::min(frames - done, (m.pending.size() - m.pendingAt) / 2);
+    std::memcpy(out + 2 * done, m.pending.data() + m.pendingAt, n * 4);
+    m.pendingAt += 2 * n;
+    done += n;
+  }
+  return done;
+}
+
+bool MediaAudioStream::Rewind() {
+  Impl& m = *impl_;
+  if (av_seek_frame(m.format, m.streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+      avformat_seek_file(m.format, -1, INT64_MIN, 0, 0, 0) < 0) {
+    return false;
+  }
+  avcodec_flush_buffers(m.codec);
+  swr_free(&m.swr);
+  m.swr = MakeResampler(&m.codec->ch_layout, m.codec->sample_fmt, m.codec->sample_rate);
+  m.pending.clear();
+  m.pendingAt = 0;
+  m.finished = m.swr == nullptr;
+  return m.swr != nullptr;
+}
+
+bool DecodeWholeFile(const std::string& path, PcmClip& out, std::string& error) {
+  std::unique_ptr<MediaAudioStream> stream = MediaAudioStream::Open(path, error);
+  if (!stream) return false;
+  out.samples.clear();
+  std::vector<int16_t> block(2 * 8192);
+  for (;;) {
+    size_t got = stream->Read(block.data(), 8192);
+    out.samples.insert(out.samples.end(), block.begin(), block.begin() + 2 * got);
+    if (got < 8192) break;
+  }
+  if (!stream->DecodeError().empty()) error = stream->DecodeError();
+  if (out.samples.empty()) {
+    if (error.empty()) error = "no sound could be decoded";
+    return false;
+  }
+  return true;
+}
+
+bool ConvertPcm(const WaveChunks& format, const uint8_t* data, size_t bytes, PcmClip& out,
+                std::string& error) {
+  AVSampleFormat sampleFormat;
+  switch (format.bitsPerSample) {
+    case 8: sampleFormat = AV_SAMPLE_FMT_U8; break;
+    case 16: sampleFormat = AV_SAMPLE_FMT_S16; break;
+    case 32: sampleFormat = AV_SAMPLE_FMT_S32; break;
+    case 24: sampleFormat = AV_SAMPLE_FMT_S32; break;  // widened below
+    default:
+      error = "unsupported PCM sample size " + std::to_string(format.bitsPerSample);
+      return false;
+  }
+  if (format.channels < 1 || format.channels > 8 || format.sampleRate < 1000 ||
+      format.sampleRate > 384000) {
+    error = "unsupported PCM layout";
+    return false;
+  }
+  size_t sampleBytes = format.bitsPerSample / 8;
+  size_t frameBytes = sampleBytes * format.channels;
+  size_t frames = bytes / frameBytes;
+  std::vector<int32_t> widened;
+  const uint8_t* source = data;
+  if (format.bitsPerSample == 24) {
+    widened.resize(frames * format.channels);
+    for (size_t i = 0; i < widened.size(); ++i) {
+      const uint8_t* p = data + 3 * i;
+      widened[i] = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) |
+                                        (static_cast<uint32_t>(p[1]) << 16) |
+                                        (static_cast<uint32_t>(p[2]) << 24));
+    }
+    source = reinterpret_cast<const uint8_t*>(widened.data());
+  }
+  AVChannelLayout layout;
+  av_channel_layout_default(&layout, format.channels);
+  SwrContext* swr = MakeResampler(&layout, sampleFormat, static_cast<int>(format.sampleRate));
+  av_channel_layout_uninit(&layout);
+  if (!swr) {
+    error = "cannot convert the PCM data";
+    return false;
+  }
+  out.samples.clear();
+  out.samples.reserve(static_cast<size_t>(
+      2 * (static_cast<double>(frames) * kAudioRate / format.sampleRate + 64)));
+  const size_t kChunk = 65536;
+  size_t step = (format.bitsPerSample == 24 ? 4 : sampleBytes) * format.channels;
+  bool ok = true;
+  for (size_t at = 0; at < frames && ok; at += kChunk) {
+    const uint8_t* in = source + at * step;
+    int n = static_cast<int>(std::min(kChunk, frames - at));
+    ok = Convert(swr, &in, n, out.samples);
+  }
+  if (ok) ok = Convert(swr, nullptr, 0, out.samples);
+  swr_free(&swr);
+  if (!ok) error = "cannot convert the PCM data";
+  return ok;
+}
+
+}  // namespace qandor

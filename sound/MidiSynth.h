@@ -1,0 +1,39 @@
+// MIDI music through FluidSynth with a General MIDI SoundFont: the file
+// named by QANDOR_SOUNDFONT, else Debian's TimGM6mb. Without a SoundFont MIDI
+// is silent (one line on standard error) and the game goes on. The player is
+// timed by the samples rendered, so MIDI is as deterministic as the rest of
+// the mix.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sound/Mixer.h"
+
+namespace qandor {
+
+class MidiSynth {
+ public:
+  // Null when FluidSynth or a SoundFont cannot be set up; `error` says why.
+  static std::shared_ptr<MidiSynth> Create(std::string& error);
+  ~MidiSynth();
+  MidiSynth(const MidiSynth&) = delete;
+  MidiSynth& operator=(const MidiSynth&) = delete;
+
+  // A stream that plays the MIDI file at `path` (looping within the file when
+  // `loop`); null with a reason when it is no readable MIDI file. One stream
+  // plays at a time: drop the previous one from the mixer first.
+  std::unique_ptr<StreamSource> OpenFile(const std::string& path, bool loop, std::string& error);
+
+  struct Impl;
+
+ private:
+  MidiSynth() = default;
+  std::shared_ptr<Impl> impl_;  // shared with the playing stream
+};
+
+// The SoundFont used: QANDOR_SOUNDFONT when set, else the first installed
+// General MIDI SoundFont of Debian's packages; empty when none exists.
+std::string SoundFontPath();
+
+}  // namespace qandor

@@ -1,0 +1,83 @@
+#include "sound/Music.h"
+
+#include "shell/Interpreter.h"
+#include "sound/CdAudio.h"
+#include "sound/MidiSynth.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundFiles.h"
+
+namespace qandor {
+namespace {
+
+MidiSynth* TheSynth(Interpreter& in) {
+  if (!in.sound.midi && !in.sound.midiUnavailable) {
+    std::string error;
+    in.sound.midi = MidiSynth::Create(error);
+    if (!in.sound.midi) {
+      in.sound.midiUnavailable = 1;  // one line per run, however often the game plays MIDI
+      ReportSoundProblem("MIDI", error + "; MIDI music is silent");
+    }
+  }
+  return in.sound.midi.get();
+}
+
+}  // namespace
+
+void PlayMidi(Interpreter& in, const std::string& name, bool loop) {
+  StopMidi(in);
+  in.sound.midiLoop = 0;
+  if (name.empty()) return;
+  in.sound.currentMidiName = name;
+  SoundFile file;
+  if (!FindSoundFile(in, name, in.persist.noLoadError, file)) return;
+  if (LowerExtension(file.path) != "mid" && !ApplySoundPress(in, name, "Qntmp.mid", file)) return;
+  in.sound.midiWorkCopy = file.workCopy;
+  MidiSynth* synth = TheSynth(in);
+  if (!synth) return;
+  std::string error;
+  std::unique_ptr<StreamSource> stream = synth->OpenFile(file.path, loop, error);
+  if (!stream) {
+    ReportSoundProblem(name, error);
+    return;
+  }
+  in.sound.midiLoop = loop;
+  TheMixer(in).PlayStream(kMidiSlot, std::move(stream), false);
+}
+
+void StopMidi(Interpreter& in) {
+  if (in.sound.mixer) in.sound.mixer->Stop(kMidiSlot);
+  DeleteWorkCopy(in.sound.midiWorkCopy);
+  in.sound.currentMidiName.clear();
+}
+
+void PlayWave(Interpreter& in, const std::string& name, bool loop) {
+  StopWave(in);
+  if (name.empty() || !in.sound.soundOn || WavesSkipped(in)) return;
+  SoundFile file;
+  if (!FindSoundFile(in, name, in.persist.noLoadError, file)) return;
+  if (LowerExtension(file.path) != "wav" && !ApplySoundPress(in, name, "Qntmp.wav", file)) return;
+  in.sound.wavePath = file.path;
+  in.sound.waveWorkCopy = file.workCopy;
+  in.sound.currentWaveName = name;
+  in.sound.waveLoopSaved = loop;
+  in.sound.waveLoop = loop;
+  std::shared_ptr<const PcmClip> clip = LoadWaveClip(file.path, name);
+  if (!clip) return;
+  // The loop is the mixer's: the wave starts again at the very next sample.
+  TheMixer(in).Play(kWaveSlot, std::move(clip), loop);
+}
+
+void StopWave(Interpreter& in) {
+  in.sound.waveLoop = 0;
+  if (in.sound.mixer) in.sound.mixer->Stop(kWaveSlot);
+  DeleteWorkCopy(in.sound.waveWorkCopy);
+  in.sound.currentWaveName.clear();
+}
+
+void MusicTimerTick(Interpreter& in) {
+  CdLoopWatchdog(in);
+  // MIDI, media music and the wave player loop inside the mixer, without
+  // the gap a restart from this tick would leave.
+}
+
+}  // namespace qandor

@@ -1,0 +1,19 @@
+// Background music of the MIDI player and the wave player, and the 100 ms
+// music tick. MIDI plays through FluidSynth (sound/MidiSynth.h), the wave
+// player decodes its file into the mixer's wave slot.
+#pragma once
+
+#include <string>
+
+namespace qandor {
+
+struct Interpreter;
+
+void PlayMidi(Interpreter& in, const std::string& name, bool loop);
+void StopMidi(Interpreter& in);
+void PlayWave(Interpreter& in, const std::string& name, bool loop);
+void StopWave(Interpreter& in);
+// Every 100 ms: the CD loop watchdog, then the loops of the players.
+void MusicTimerTick(Interpreter& in);
+
+}  // namespace qandor

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "SoundFixture.h"
+#include "sound/MidiSynth.h"
+#include "sound/Mixer.h"
+
+namespace qandor::test {
+namespace {
+
+constexpr int16_t kLevel = 8000;
+
+class MusicTest : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    Write("intro.wav", FlatWave(4410, kLevel));    // 100 ms
+    Write("loop.wav", FlatWave(441, kLevel / 2));  // 10 ms
+    Write("long.wav", FlatWave(88200, kLevel));    // 2 s
+    for (const char* name : {"tone.mp3", "tone.ogg", "tone_adpcm.wav"}) {
+      std::string command = std::string("cp '") + QANDOR_SOUND_FIXTURES + "/" + name + "' .";
+      ASSERT_EQ(system(command.c_str()), 0);
+    }
+  }
+  // Frames of sound in [from, to) of the left channel.
+  static long NonSilent(const std::vector<int16_t>& s, size_t from, size_t to) {
+    long n = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i) n += s[i] != 0;
+    return n;
+  }
+};
+
+TEST_F(MusicTest, IntroHandsOverToTheLoopWithoutGapOrOverlap) {
+  Run("loopbgm \"intro.wav\",\"loop.wav\"\nwait 300");
+  std::vector<int16_t> left = Left();
+  for (size_t i = 0; i < 4410; ++i) ASSERT_EQ(left[i], kLevel) << i << " of " << left.size();
+  for (size_t i = 4410; i < 13000; ++i) ASSERT_EQ(left[i], kLevel / 2) << i;
+  EXPECT_EQ(in.sound.loopBgmState, kLoopBgmLoop);
+  Run("loopbgmstop\nwait 10");
+  EXPECT_EQ(NonSilent(Left(), 13231, 13672), 0);
+  EXPECT_TRUE(in.sound.introName.empty());
+}
+
+TEST_F(MusicTest, IntroThatIsNoWaveFileDoesNotPlay) {
+  Run("loopbgm \"tone.mp3\",\"loop.wav\"\nwait 100");
+  EXPECT_EQ(NonSilent(Left(), 0, 4410), 0);
+}
+
+TEST_F(MusicTest, CompressedFormatsPlayThroughTheDecoder) {
+  struct Case {
+    const char* script;
+  } cases[] = {{"mp3 \"tone.mp3\""}, {"bgmonce \"tone.ogg\""}, {"dwave 1,\"tone_adpcm.wav\""}};
+  for (const Case& c : cases) {
+    ReleaseSound(in);
+    size_t at = platform.RenderedAudioFrames();
+    Run(std::string(c.script) + "\nwait 300");
+    // A 100 ms tone at half scale: about 4410 sounding frames, none loud.
+    std::vector<int16_t> left = Left();
+    EXPECT_NEAR(NonSilent(left, at, at + 13230), 4410, 1500) << c.script;
+    int peak = 0;
+    for (size_t i = at; i < at + 13230; ++i) peak = std::max(peak, std::abs(int{left[i]}));
+    EXPECT_NEAR(peak, 16384, 2500) << c.script;
+  }
+}
+
+TEST_F(MusicTest, MediaMusicLoopsAndKnowsWhetherALoadRestoresIt) {
+  Run("mp3 \"tone.mp3\"");
+  EXPECT_EQ(in.sound.mediaRestoreOnLoad, 0);
+  Run("bgm \"tone.mp3\"\nwait 1000");
+  EXPECT_EQ(in.sound.mediaRestoreOnLoad, 1);
+  EXPECT_EQ(in.sound.mediaLoop, 1);
+  EXPECT_TRUE(in.sound.mixer->IsPlaying(kMediaSlot));  // still going after ten lengths
+  Run("mp3save \"tone.mp3\"");
+  EXPECT_EQ(in.sound.mediaRestoreOnLoad, 1);
+  EXPECT_EQ(in.sound.currentMediaName, "tone.mp3");
+  Run("mp3stop");
+  EXPECT_TRUE(in.sound.currentMediaName.empty());
+}
+
+TEST_F(MusicTest, FadeOutTakesItsTime) {
+  struct Case {
+    bool skip;
+    uint32_t low, high;
+  } cases[] = {{false, 950, 1100}, {true, 95, 140}};
+  for (const Case& c : cases) {
+    Run("mp3fadeout 1000\nbgm \"long.wav\"");
+    in.text.skipMode = c.skip;
+    uint32_t began = platform.Now();
+    Run("mp3stop");
+    in.text.skipMode = 0;
+    EXPECT_GE(platform.Now() - began, c.low) << c.skip;
+    EXPECT_LE(platform.Now() - began, c.high) << c.skip;
+  }
+  // The volume falls over the fade: loud at its start, quiet near its end.
+  Run("mp3fadeout 1000\nbgm \"long.wav\"\nwait 100");
+  size_t at = platform.RenderedAudioFrames();
+  Run("mp3stop");
+  std::vector<int16_t> left = Left();
+  EXPECT_GT(left[at + 441], kLevel * 0.9);
+  EXPECT_LT(std::abs(left[at + 40000]), kLevel * 0.15);
+  EXPECT_EQ(in.sound.bgmAttenuation, 0);  // put back after the fade
+}
+
+TEST_F(MusicTest, FadeInEndsAtTheMusicVolume) {
+  uint32_t began = platform.Now();
+  Run("bgmvol 50\nbgmfadein 500\nbgm \"long.wav\"");
+  EXPECT_NEAR(static_cast<double>(platform.Now() - began), 500, 60);
+  EXPECT_EQ(in.sound.bgmAttenuation, 50);
+  std::vector<int16_t> left = Left();
+  EXPECT_LT(left[200], kLevel * 0.1);
+  EXPECT_NEAR(left.back(), kLevel * GainOfCentibels(-1250), 2.0);
+}
+
+TEST_F(MusicTest, MidiRendersSound) {
+  if (SoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  // One note, a quarter second long.
+  const unsigned char midi[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100,
+                                48, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+  Write("song.mid", std::string(reinterpret_cast<const char*>(midi), sizeof midi));
+  Run("playonce \"song.mid\"\nwait 500");
+  EXPECT_EQ(in.sound.currentMidiName, "song.mid");
+  EXPECT_GT(NonSilent(Left(), 0, 22050), 2000);
+  Run("play \"SONG.MID\"");  // the extension test is made in lower case
+  EXPECT_EQ(in.sound.midiLoop, 1);
+  Run("playstop\nwait 10");
+  EXPECT_TRUE(in.sound.currentMidiName.empty());
+}
+
+TEST_F(MusicTest, CdTracksAreFiles) {
+  Write("cd/track02.wav", FlatWave(4410, kLevel));
+  Write("cd/track03.wav", FlatWave(4410, kLevel / 2));
+  Run("cdfadeout 0\nplayonce \"*9\"\nwait 50");  // above the last track: the last one
+  EXPECT_EQ(in.sound.cdTrackCount, 3);
+  EXPECT_EQ(Left()[100], kLevel / 2);
+  Run("play \"*2\"\nwait 150");
+  EXPECT_EQ(in.sound.currentCdTrack, 2);
+  EXPECT_TRUE(in.sound.mixer->IsPlaying(kCdSlot));  // looping past its 100 ms
+  Run("setcdvol -5\ngetcdvol %1\nplaystop");
+  EXPECT_EQ(in.vars.numbers[1], 0);
+  EXPECT_EQ(in.sound.currentCdTrack, -1);
+}
+
+TEST_F(MusicTest, CdFadeTakesTheFadeAndOneSecond) {
+  Write("cd/track02.wav", FlatWave(4410, kLevel));
+  Run("cdfadeout 500\nplay \"*2\"\nwait 10");
+  uint32_t began = platform.Now();
+  Run("playstop");
+  EXPECT_NEAR(static_cast<double>(platform.Now() - began), 1500, 100);
+  EXPECT_EQ(in.sound.cdVolume, 65535);
+}
+
+TEST_F(MusicTest, ADiscOfOneDataTrackNeverPlays) {
+  Write("cd/track01.wav", FlatWave(4410, kLevel));
+  Run("play \"*1\"\nwait 50");
+  EXPECT_EQ(NonSilent(Left(), 0, 2205), 0);
+}
+
+TEST_F(MusicTest, WavePlayerAndItsSettings) {
+  Run("waveloop \"intro.wav\"\nwait 250");
+  EXPECT_EQ(NonSilent(Left(), 0, 11025), 11025);  // looped without a gap
+  Run("wave \"\"");
+  EXPECT_TRUE(in.sound.currentWaveName.empty());
+  in.text.skipMode = 1;
+  Run("wave \"intro.wav\"");
+  EXPECT_FALSE(in.sound.mixer->IsPlaying(kWaveSlot));
+  in.text.skipMode = 1;
+  Run("mode_wave_demo\nwave \"intro.wav\"");
+  EXPECT_TRUE(in.sound.mixer->IsPlaying(kWaveSlot));
+  in.text.skipMode = 0;
+}
+
+TEST_F(MusicTest, SoundPressRegistrationsAreLimited) {
+  std::string script;
+  for (int i = 0; i < 50; ++i) script += "soundpressplgin \"SP.dll|OGG\"\n";
+  Run(script);
+  EXPECT_EQ(in.sound.soundPressPlugins[0], "sp.dll|ogg");
+  FatalError error = RunError("soundpressplgin \"sp.dll|ogg\"");
+  EXPECT_EQ(error.title, "エラー");
+  EXPECT_EQ(error.message, "Sound press plug-in設定が多すぎます。");
+}
+
+}  // namespace
+}  // namespace qandor::test
