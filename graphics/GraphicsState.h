@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/ButtonState.h"
 #include "graphics/EffectState.h"
 #include "graphics/ImageObject.h"
 #include "graphics/ScreenModel.h"
@@ -51,6 +52,7 @@ struct GraphicsState {
   // the dirty rectangle, as the picture commands leave them.
   ScreenModel screen;
   EffectState effects;
+  ButtonState buttons;
 };
 
 // Creates the screen-sized surfaces, all black. Called once the screen size

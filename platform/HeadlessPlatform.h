@@ -15,6 +15,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
 #include "platform/Replay.h"
+#include "platform/WindowPicture.h"
 
 namespace qandor {
 
@@ -27,6 +28,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void SetTimeLimit(uint32_t ms, std::function<void()> hook);
   void SetShotHook(std::function<void(const std::string&)> hook) { shotHook_ = std::move(hook); }
   void SetDumpHook(std::function<void(const std::string&)> hook) { dumpHook_ = std::move(hook); }
+  void SetWindowShotHook(std::function<void(const std::string&)> hook) { windowShotHook_ = std::move(hook); }
   // Where unanswered boxes and dialogs are reported (standard error by default).
   void SetReportStream(std::FILE* stream) { report_ = stream; }
 
@@ -64,6 +66,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
 
   void SetScreenSize(int width, int height) override;
   void Present(const PixelView& picture, const Rect& dirty) override;
+  void DrawToWindow(const PixelView& picture, int x, int y) override { window_.Draw(picture, x, y); }
+  PixelView WindowContents() override { return window_.View(); }
   void SetTitle(const std::string& titleUtf8) override { title_ = titleUtf8; }
   bool SetFullScreen(bool fullScreen) override;
   void Minimize() override { ++minimizeCount_; }
@@ -90,6 +94,9 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void SetReplayPointer(int x, int y) override { pointer_ = {x, y}; }
   Point ReplayPointer() override { return pointer_; }
   void ReplayShot(const std::string& file) override;
+  void ReplayWindowShot(const std::string& file) override {
+    if (windowShotHook_) windowShotHook_(file);
+  }
   void ReplayDump(const std::string& file) override;
 
   uint64_t now_ = 0;
@@ -105,6 +112,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   std::function<void()> limitHook_;
   std::function<void(const std::string&)> shotHook_;
   std::function<void(const std::string&)> dumpHook_;
+  std::function<void(const std::string&)> windowShotHook_;
+  WindowPicture window_;  // what the window would show
   std::FILE* report_ = stderr;
 
   std::string title_;

@@ -32,6 +32,7 @@ CommandTable BuildCommandTable() {
   RegisterSelectionCommands(table);
   RegisterLookbackCommands(table);
   RegisterSystemMenuCommands(table);
+  RegisterButtonCommands(table);
   return table;
 }
 
