@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/ButtonState.h"
 #include "graphics/EffectState.h"
 #include "graphics/ImageObject.h"
 #include "graphics/ScreenModel.h"
@@ -53,6 +54,7 @@ struct GraphicsState {
   EffectState effects;
   // The button-definition picture's tag (`btndef`); kept in save files.
   std::string buttonDefinitionTag;
+  ButtonState buttons;
 };
 
 // Creates the screen-sized surfaces, all black. Called once the screen size

@@ -2,6 +2,7 @@
 // numbers and screen shaking.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "graphics/Background.h"
 #include "graphics/CommandArguments.h"
@@ -279,8 +280,58 @@ void PrnumClear(Interpreter& in, int) {
   for (NumberSlot& number : in.graphics.screen.numbers) number.x = -1;
 }
 
-// The window already shows displaySurface whenever a command runs.
-void Ofscpy(Interpreter&, int) {}
+// What the window shows (after `blt`, or the frame an effect left there)
+// becomes displaySurface.
+void Ofscpy(Interpreter& in, int) {
+  const PixelView window = in.platform.WindowContents();
+  DibSurface& display = in.graphics.displaySurface.dib;
+  if (!window.bits || !display.bits() || display.BitCount() != 24 || window.width != display.width ||
+      window.height != display.height)
+    return;
+  const size_t bytes = static_cast<size_t>(display.width) * 3;
+  for (int y = 0; y < display.height; ++y) {
+    std::memcpy(display.Row(y), window.bits + static_cast<size_t>(window.height - 1 - y) * window.stride, bytes);
+  }
+}
+
+// Stretches a rectangle of the btndef picture straight into the window
+// (nearest pixel); the screen model and displaySurface stay as they are, so
+// the next refresh covers it.
+void Blt(Interpreter& in, int) {
+  const int32_t x = EvaluateExpression(in), y = CommaExpression(in);
+  const int32_t w = CommaExpression(in), h = CommaExpression(in);
+  const int32_t sx = CommaExpression(in), sy = CommaExpression(in);
+  int32_t sw = w, sh = h;
+  if (TakeComma(in)) {
+    sw = EvaluateExpression(in);
+    sh = CommaExpression(in);
+  }
+  const ImageObject& source = in.graphics.buttons.btndefImage;
+  if (!source.HoldsPicture() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+  // Only the part inside the screen is made.
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + w - 1, in.shell.screenWidth - 1);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + h - 1, in.shell.screenHeight - 1);
+  if (left > right || top > bottom) return;
+  ImageObject colours;  // the source as 24-bit pixels
+  if (!colours.CreateSurface(source.dib.width, source.dib.height)) return;
+  colours.BlitInto(0, 0, source.dib.width, source.dib.height, source, 0, 0);
+  ImageObject out;
+  if (!out.CreateSurface(static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1))) return;
+  for (int64_t ty = top; ty <= bottom; ++ty) {
+    const int64_t fromY = sy + (ty - y) * sh / h;
+    if (fromY < 0 || fromY >= colours.dib.height) continue;
+    const uint8_t* from = colours.dib.Row(static_cast<int>(fromY));
+    uint8_t* to = out.dib.Row(static_cast<int>(ty - top));
+    for (int64_t tx = left; tx <= right; ++tx) {
+      const int64_t fromX = sx + (tx - x) * sw / w;
+      if (fromX < 0 || fromX >= colours.dib.width) continue;
+      std::memcpy(to + (tx - left) * 3, from + fromX * 3, 3);
+    }
+  }
+  in.platform.DrawToWindow(PixelView{out.dib.bits(), out.dib.width, out.dib.height, out.dib.stride},
+                           static_cast<int>(left), static_cast<int>(top));
+}
 
 // ---- shaking -----------------------------------------------------------------
 
@@ -398,6 +449,7 @@ void RegisterPictureCommands(CommandTable& table) {
   RegisterCommand(table, "prnum", Prnum);
   RegisterCommand(table, "prnumclear", PrnumClear);
   RegisterCommand(table, "ofscpy", Ofscpy);
+  RegisterCommand(table, "blt", Blt);
   RegisterCommand(table, "quake", Quake);
   RegisterCommand(table, "quakex", QuakeX);
   RegisterCommand(table, "quakey", QuakeY);

@@ -124,9 +124,9 @@ void HeadlessPlatform::SetScreenSize(int width, int height) {
 }
 
 void HeadlessPlatform::Present(const PixelView& picture, const Rect& dirty) {
-  (void)picture;
-  (void)dirty;
   ++presentCount_;
+  if (picture.width > 0 && picture.height > 0) window_.Resize(picture.width, picture.height);
+  window_.Take(picture, dirty);
 }
 
 bool HeadlessPlatform::SetFullScreen(bool fullScreen) {

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "platform/Replay.h"
 #include "platform/WavWriter.h"
+#include "platform/WindowPicture.h"
 
 namespace qandor {
 
@@ -32,6 +33,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   // WAV file. False when the file cannot be created.
   bool SetAudioOut(const std::string& path) { return audioOut_.Open(path, kAudioRate); }
 
+  void SetWindowShotHook(std::function<void(const std::string&)> hook) { windowShotHook_ = std::move(hook); }
   // Where unanswered boxes and dialogs are reported (standard error by default).
   void SetReportStream(std::FILE* stream) { report_ = stream; }
 
@@ -69,6 +71,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
 
   void SetScreenSize(int width, int height) override;
   void Present(const PixelView& picture, const Rect& dirty) override;
+  void DrawToWindow(const PixelView& picture, int x, int y) override { window_.Draw(picture, x, y); }
+  PixelView WindowContents() override { return window_.View(); }
   void SetTitle(const std::string& titleUtf8) override { title_ = titleUtf8; }
   bool SetFullScreen(bool fullScreen) override;
   void Minimize() override { ++minimizeCount_; }
@@ -106,6 +110,9 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void SetReplayPointer(int x, int y) override { pointer_ = {x, y}; }
   Point ReplayPointer() override { return pointer_; }
   void ReplayShot(const std::string& file) override;
+  void ReplayWindowShot(const std::string& file) override {
+    if (windowShotHook_) windowShotHook_(file);
+  }
   void ReplayDump(const std::string& file) override;
 
   uint64_t now_ = 0;
@@ -121,6 +128,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   std::function<void()> limitHook_;
   std::function<void(const std::string&)> shotHook_;
   std::function<void(const std::string&)> dumpHook_;
+  std::function<void(const std::string&)> windowShotHook_;
+  WindowPicture window_;  // what the window would show
   std::FILE* report_ = stderr;
 
   std::string title_;

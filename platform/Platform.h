@@ -50,6 +50,8 @@ inline constexpr uint32_t MK_RBUTTON = 0x0002;
 inline constexpr int32_t KEY_ALT_DOWN = 0x20000000;
 
 // Virtual-key codes for key messages and IsKeyDown.
+inline constexpr int VK_LBUTTON = 0x01;  // IsKeyDown only: the left mouse button is held
+inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_CONTROL = 0x11;
@@ -62,6 +64,7 @@ inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
 inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_F1 = 0x70;  // F1 .. F12 are 0x70 .. 0x7B
 
 // A window message. Mouse messages carry the client position packed into
 // lParam (x in the low 16 bits, y in the high 16 bits, both signed); the wheel
@@ -188,6 +191,17 @@ class Platform {
   // Present copies the rectangle `dirty` of the picture to the window.
   virtual void SetScreenSize(int width, int height) = 0;
   virtual void Present(const PixelView& picture, const Rect& dirty) = 0;
+  // Draws `picture` (24-bit, the engine's layout) straight into the window
+  // with its top-left corner at (x, y), over what Present showed (`blt`).
+  virtual void DrawToWindow(const PixelView& picture, int x, int y) {
+    (void)picture;
+    (void)x;
+    (void)y;
+  }
+  // What the window shows now, screen sized: the presented pictures with
+  // what DrawToWindow drew over them (`ofscpy`). Empty when the backend
+  // keeps no copy.
+  virtual PixelView WindowContents() { return {}; }
   virtual void SetTitle(const std::string& titleUtf8) = 0;
   // Returns false when the mode change failed (the mode stays as it was).
   virtual bool SetFullScreen(bool fullScreen) = 0;

@@ -51,7 +51,11 @@ bool KeyByName(std::string_view name, int& vk) {
   static const std::pair<std::string_view, int> kKeys[] = {
       {"ctrl", VK_CONTROL}, {"alt", VK_MENU},    {"shift", VK_SHIFT},   {"esc", VK_ESCAPE},
       {"space", VK_SPACE},  {"enter", VK_RETURN}, {"up", VK_UP},        {"down", VK_DOWN},
-      {"left", VK_LEFT},    {"right", VK_RIGHT},  {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}};
+      {"left", VK_LEFT},    {"right", VK_RIGHT},  {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT},
+      {"tab", VK_TAB},      {"lbutton", VK_LBUTTON}, {"f1", VK_F1},     {"f2", VK_F1 + 1},
+      {"f3", VK_F1 + 2},    {"f4", VK_F1 + 3},    {"f5", VK_F1 + 4},    {"f6", VK_F1 + 5},
+      {"f7", VK_F1 + 6},    {"f8", VK_F1 + 7},    {"f9", VK_F1 + 8},    {"f10", VK_F1 + 9},
+      {"f11", VK_F1 + 10},  {"f12", VK_F1 + 11}};
   for (const auto& [keyName, code] : kKeys)
     if (keyName == name) {
       vk = code;
@@ -115,8 +119,8 @@ std::string ParseArguments(std::string_view name, std::string_view rest, ReplayE
       event.kind = ReplayKind::Answer;
       if (!AnswerByWord(NextWord(rest), event.answer))
         return "answer needs yes, no, ok or cancel";
-    } else if (name == "shot" || name == "dump") {
-      event.kind = name == "shot" ? ReplayKind::Shot : ReplayKind::Dump;
+    } else if (name == "shot" || name == "wshot" || name == "dump") {
+      event.kind = name == "shot" ? ReplayKind::Shot : name == "wshot" ? ReplayKind::WindowShot : ReplayKind::Dump;
       event.text = std::string(TrimBlanks(rest));
       if (event.text.empty()) return std::string(name) + " needs a file name";
       return "";
@@ -271,6 +275,9 @@ void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
       break;
     case ReplayKind::Shot:
       target.ReplayShot(event.text);
+      break;
+    case ReplayKind::WindowShot:
+      target.ReplayWindowShot(event.text);
       break;
     case ReplayKind::Dump:
       target.ReplayDump(event.text);

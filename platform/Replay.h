@@ -16,7 +16,9 @@
 
 namespace qandor {
 
-enum class ReplayKind { Move, Click, RightClick, Wheel, Key, Char, Menu, Close, Answer, Type, Shot, Dump };
+enum class ReplayKind {
+  Move, Click, RightClick, Wheel, Key, Char, Menu, Close, Answer, Type, Shot, WindowShot, Dump
+};
 
 struct ReplayEvent {
   uint32_t time = 0;
@@ -49,6 +51,9 @@ class ReplayTarget {
   virtual void SetReplayPointer(int x, int y) = 0;
   virtual Point ReplayPointer() = 0;
   virtual void ReplayShot(const std::string& file) = 0;
+  // `wshot`: the picture the window shows, which may differ from the display
+  // surface during an effect or after `blt`.
+  virtual void ReplayWindowShot(const std::string& file) { (void)file; }
   virtual void ReplayDump(const std::string& file) = 0;
 };
 

@@ -7,12 +7,10 @@ namespace qandor {
 namespace {
 
 constexpr int VK_BACK = 0x08;
-constexpr int VK_TAB = 0x09;
 constexpr int VK_END = 0x23;
 constexpr int VK_HOME = 0x24;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
-constexpr int VK_F1 = 0x70;
 
 // Key message lParam: repeat count 1, bit 30 the previous key state, bit 31
 // the transition state (set for key-up), bit 29 Alt.

@@ -163,6 +163,10 @@ void SdlPlatform::ReplayShot(const std::string& file) {
   if (shotHook_) shotHook_(file);
 }
 
+void SdlPlatform::ReplayWindowShot(const std::string& file) {
+  if (windowShotHook_) windowShotHook_(file);
+}
+
 void SdlPlatform::ReplayDump(const std::string& file) {
   if (dumpHook_) dumpHook_(file);
 }
@@ -270,6 +274,7 @@ bool SdlPlatform::IsKeyDown(int virtualKey) {
   if (replayKeys_.count(virtualKey)) return true;
   SDL_PumpEvents();
   if (SDL_GetKeyboardFocus() != window_) return false;
+  if (virtualKey == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   for (SDL_Scancode code : ScancodesOfVirtualKey(virtualKey)) {
     if (keys[code]) return true;
@@ -382,6 +387,19 @@ void SdlPlatform::Present(const PixelView& picture, const Rect& dirty) {
   }
   Rect r = ClipRect(dirty, screenW_, screenH_);
   if (r.left > r.right || r.top > r.bottom) return;
+  windowPicture_.Resize(screenW_, screenH_);
+  windowPicture_.Take(picture, r);
+  UploadRect(picture, r);
+}
+
+void SdlPlatform::DrawToWindow(const PixelView& picture, int x, int y) {
+  windowPicture_.Resize(screenW_, screenH_);
+  const Rect r = windowPicture_.Draw(picture, x, y);
+  if (r.left > r.right || r.top > r.bottom) return;
+  UploadRect(windowPicture_.View(), r);
+}
+
+void SdlPlatform::UploadRect(const PixelView& picture, const Rect& r) {
   SDL_Rect area{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
   void* pixels = nullptr;
   int pitch = 0;

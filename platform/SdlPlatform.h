@@ -17,6 +17,7 @@
 #include "platform/SdlAudio.h"
 #include "platform/Replay.h"
 #include "platform/WindowMapping.h"
+#include "platform/WindowPicture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -47,6 +48,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   // Called once when the run has lasted `ms`; the hook normally ends the run.
   void SetTimeLimit(uint32_t ms, std::function<void()> hook);
   void SetShotHook(std::function<void(const std::string&)> hook) { shotHook_ = std::move(hook); }
+  void SetWindowShotHook(std::function<void(const std::string&)> hook) { windowShotHook_ = std::move(hook); }
   void SetDumpHook(std::function<void(const std::string&)> hook) { dumpHook_ = std::move(hook); }
 
   uint32_t Now() override;
@@ -70,6 +72,8 @@ class SdlPlatform final : public Platform, private ReplayTarget {
 
   void SetScreenSize(int width, int height) override;
   void Present(const PixelView& picture, const Rect& dirty) override;
+  void DrawToWindow(const PixelView& picture, int x, int y) override;
+  PixelView WindowContents() override { return windowPicture_.View(); }
   void SetTitle(const std::string& titleUtf8) override;
   bool SetFullScreen(bool fullScreen) override;
   void Minimize() override;
@@ -100,6 +104,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   void SetReplayPointer(int x, int y) override { replayPointer_ = Point{x, y}; }
   Point ReplayPointer() override { return replayPointer_.value_or(pointer_); }
   void ReplayShot(const std::string& file) override;
+  void ReplayWindowShot(const std::string& file) override;
   void ReplayDump(const std::string& file) override;
   void HandleEvent(const SDL_Event& event);
   void GenerateTimerMessages();
@@ -108,6 +113,8 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   Viewport WindowViewport() const;
   // Draws the screen texture into the window (black letterbox) and shows it.
   void Redraw();
+  // Converts the rectangle r (inside the screen) of `picture` into the texture.
+  void UploadRect(const PixelView& picture, const Rect& r);
   void FlushRedraw();
   void UpdateCursorFor(Point gamePointer);
   void DrawInputDialog(const InputDialogRequest& request, const std::string& text);
@@ -150,6 +157,8 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t limit_ = 0;
   std::function<void()> limitHook_;
   std::function<void(const std::string&)> shotHook_;
+  std::function<void(const std::string&)> windowShotHook_;
+  WindowPicture windowPicture_;  // what the screen texture holds
   std::function<void(const std::string&)> dumpHook_;
   SdlAudioDevice audio_;
 };

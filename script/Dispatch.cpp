@@ -34,6 +34,7 @@ CommandTable BuildCommandTable() {
   RegisterLookbackCommands(table);
   RegisterSystemMenuCommands(table);
   RegisterSaveCommands(table);
+  RegisterButtonCommands(table);
   return table;
 }
 

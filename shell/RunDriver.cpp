@@ -229,6 +229,10 @@ int RunHeadless(const RunOptions& options) {
     platform.SetDumpHook([&in, startDirectory](const std::string& file) {
       WriteDump(in, Absolute(startDirectory, file));
     });
+    platform.SetWindowShotHook([&platform, startDirectory](const std::string& file) {
+      if (!WritePng(Absolute(startDirectory, file), platform.WindowContents()))
+        std::fprintf(stderr, "qandor: cannot write the window picture %s\n", file.c_str());
+    });
     if (options.untilMs) platform.SetTimeLimit(*options.untilMs, [] { throw ProgramExit{kExitNormal}; });
   });
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/PngWriter.h"
 #include "platform/Replay.h"
 #include "platform/SdlPlatform.h"
 #include "shell/Interpreter.h"
@@ -56,6 +57,10 @@ int RunWindowed(const RunOptions& options) {
     sdl.SetDumpHook([&in, startDirectory](const std::string& file) {
       if (!WriteVariableDump(in.vars, Absolute(startDirectory, file)))
         std::fprintf(stderr, "qandor: cannot write the variable dump %s\n", file.c_str());
+    });
+    sdl.SetWindowShotHook([&sdl, startDirectory](const std::string& file) {
+      if (!WritePng(Absolute(startDirectory, file), sdl.WindowContents()))
+        std::fprintf(stderr, "qandor: cannot write the window picture %s\n", file.c_str());
     });
     if (options.untilMs) sdl.SetTimeLimit(*options.untilMs, [] { throw ProgramExit{kExitNormal}; });
     // The engine's own full-screen command, so its state and the menu's

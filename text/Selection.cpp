@@ -100,7 +100,7 @@ void SelectionRun::MenuBlock() {
 Point SelectionRun::LineCorner(int line) const {
   if (style_.menuTextMode) return {menuLeft_, menuTop_ + line * style_.menuLook.pitchY};
   const TextWindow& w = in_.text.window;
-  return {Coordinate(w.textX, column_, w.pitchX), Coordinate(w.textY, firstRows_[line], w.pitchY)};
+  return {Coordinate(w.textX, column_, w.pitchX), RowTop(w, firstRows_[line])};
 }
 
 void SelectionRun::DrawLine(int line, int32_t colour) {
@@ -144,8 +144,8 @@ int SelectionRun::HitLine(int x, int y) const {
   const int64_t right = w.textX + int64_t{column_ + widestCells_} * w.pitchX;
   if (x <= left || x > right) return -1;
   for (int i = 0; i < Count(); ++i) {
-    const int64_t top = w.textY + int64_t{firstRows_[i]} * w.pitchY;
-    const int64_t bottom = w.textY + int64_t{firstRows_[i + 1]} * w.pitchY;
+    const int64_t top = RowTop(w, firstRows_[i]);
+    const int64_t bottom = RowTop(w, firstRows_[i + 1]);
     if (y >= top && y < bottom) return i;
   }
   return -1;

@@ -104,6 +104,12 @@ void DrawOneCell(Interpreter& in, const CellLook& look, bool menu, uint8_t first
 
 }  // namespace
 
+int RowTop(const TextWindow& w, int row) {
+  // With ruby on, the lines keep the room for ruby above them, as the text does.
+  const int rubyRoom = w.rubyOn && !w.vertical ? w.pitchY - w.fontHeight : 0;
+  return Coordinate(int64_t{w.textY} + rubyRoom, row, w.pitchY);
+}
+
 TextPen PenAt(const Interpreter& in, int column, int row) {
   const TextWindow& w = in.text.window;
   TextPen pen;
@@ -111,7 +117,7 @@ TextPen PenAt(const Interpreter& in, int column, int row) {
   pen.row = row;
   pen.absolute = column < 0 || row < 0;
   pen.x = column < 0 ? -column : Coordinate(w.textX, column, w.pitchX);
-  pen.y = row < 0 ? -row : Coordinate(w.textY, row, w.pitchY);
+  pen.y = row < 0 ? -row : RowTop(w, row);
   return pen;
 }
 
@@ -169,7 +175,7 @@ int DrawTextString(Interpreter& in, std::string_view text, TextPen& pen, int32_t
     pen.column = 0;
     pen.row += 1;
     pen.x = w.textX;
-    pen.y = Coordinate(w.textY, pen.row, w.pitchY);
+    pen.y = RowTop(w, pen.row);
   }
   return count;
 }

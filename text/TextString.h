@@ -12,6 +12,7 @@
 namespace qandor {
 
 struct Interpreter;
+struct TextWindow;
 
 // The cell look of the menus (`menusetwindow`): they are drawn anywhere on
 // the screen over the darkened game picture, not in the text window.
@@ -31,6 +32,8 @@ struct TextPen {
   int column = 0, row = 0;
 };
 
+// The top of text-window row `row` (with room for ruby when it is on).
+int RowTop(const TextWindow& window, int row);
 // A pen at text-window cell (column, row), or, for a negative column or row,
 // at the pixel (-column, -row).
 TextPen PenAt(const Interpreter& in, int column, int row);

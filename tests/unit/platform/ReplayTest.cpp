@@ -82,7 +82,7 @@ TEST(ReplayParse, ReportsTheLineOfABadEvent) {
       {"0 jump\n", "line 1: unknown event 'jump'"},
       {"0 click 1\n", "line 1: click needs X Y"},
       {"0 move 1 99999\n", "line 1: move needs X Y"},
-      {"0 key tab down\n", "line 1: unknown key name"},
+      {"0 key home down\n", "line 1: unknown key name"},
       {"0 key ctrl pressed\n", "line 1: key needs down or up"},
       {"0 char ab\n", "line 1: char needs one ASCII character, space or enter"},
       {"0 menu 70000\n", "line 1: menu needs an id"},

@@ -1,0 +1,2 @@
+# The picture fixtures, made by the tool built beside the program.
+"$(dirname "$QANDOR")/qnpicture" scenario .
