@@ -44,6 +44,13 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
     MessageBoxAnswer answer;
   };
   const std::vector<ShownBox>& ShownBoxes() const { return boxes_; }
+  // The menu bar as last handed over (UTF-8) and whether it is up.
+  const MenuBarEntries& MenuBar() const { return menuBar_; }
+  bool MenuBarShown() const { return menuBarShown_; }
+  // Titles of the dialogs opened so far, and whether one is open now.
+  const std::vector<std::string>& OpenedDialogs() const { return dialogs_; }
+  bool DialogOpen() const { return dialogOpen_; }
+  void SetDesktopSize(Size size) { desktop_ = size; }
 
   uint32_t Now() override { return now_; }
   void Sleep(uint32_t ms) override;
@@ -71,7 +78,13 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
 
   MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
                                   MessageBoxKind kind, MessageBoxIcon icon) override;
-  std::optional<std::string> AskInput(const InputDialogRequest& request) override;
+  void OpenDialog(const DialogState& dialog) override;
+  DialogAction PollDialog(DialogState& dialog) override;
+  void CloseDialog() override { dialogOpen_ = false; }
+
+  void SetMenuBar(const MenuBarEntries& entries) override { menuBar_ = entries; }
+  void ShowMenuBar(bool shown) override { menuBarShown_ = shown; }
+  Size DesktopSize() override { return desktop_; }
 
  private:
   struct Timer {
@@ -115,6 +128,11 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   int presentCount_ = 0;
   int minimizeCount_ = 0;
   std::vector<ShownBox> boxes_;
+  MenuBarEntries menuBar_;
+  bool menuBarShown_ = true;
+  std::vector<std::string> dialogs_;
+  bool dialogOpen_ = false;
+  Size desktop_{1920, 1080};
 };
 
 }  // namespace qandor

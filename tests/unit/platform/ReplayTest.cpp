@@ -141,7 +141,9 @@ TEST(ReplayPlayer, QueuesAnswersAndTextsAndCallsHooks) {
   EXPECT_EQ(player.TakeAnswer(), MessageBoxAnswer::No);
   EXPECT_EQ(player.TakeAnswer(), MessageBoxAnswer::Yes);
   EXPECT_FALSE(player.TakeAnswer());
-  EXPECT_EQ(player.TakeTypedText(), "abc");
+  DialogState input;
+  EXPECT_EQ(player.AnswerDialog(input), DialogAction::Ok);
+  EXPECT_EQ(input.textUtf8, "abc");
   EXPECT_EQ(target.shots, std::vector<std::string>{"a.png"});
   EXPECT_EQ(target.dumps, std::vector<std::string>{"d.json"});
 }
