@@ -120,6 +120,16 @@ MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& textUtf8,
   return answer;
 }
 
+// Without drawing, choosing an item is posting its command.
+void HeadlessPlatform::ReplayMenuClick(const std::string& pathUtf8) {
+  int id = MenuIdAtPath(menuBar_, pathUtf8);
+  if (id == 0) {
+    if (report_) std::fprintf(report_, "qandor: menu \"%s\": no such item in the menu bar\n", pathUtf8.c_str());
+    return;
+  }
+  queue_.Post({WM_COMMAND, static_cast<uint32_t>(id), 0});
+}
+
 void HeadlessPlatform::OpenDialog(const DialogState& dialog) {
   dialogs_.push_back(dialog.titleUtf8);
   dialogOpen_ = true;

@@ -104,6 +104,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   Point ReplayPointer() override { return pointer_; }
   void ReplayShot(const std::string& file) override;
   void ReplayDump(const std::string& file) override;
+  void ReplayMenuClick(const std::string& pathUtf8) override;
 
   uint64_t now_ = 0;
   MessageQueue queue_;

@@ -21,4 +21,17 @@ struct MenuEntry {
 
 using MenuBarEntries = std::vector<MenuEntry>;
 
+// The command id of the item at a '/'-separated path of texts, for example
+// "画面/フルスクリーン"; 0 when there is none.
+inline int MenuIdAtPath(const MenuBarEntries& entries, const std::string& path) {
+  const size_t slash = path.find('/');
+  const std::string head = path.substr(0, slash);
+  for (const MenuEntry& entry : entries) {
+    if (entry.text != head) continue;
+    if (slash == std::string::npos) return entry.popup ? 0 : entry.id;
+    if (entry.popup) return MenuIdAtPath(entry.items, path.substr(slash + 1));
+  }
+  return 0;
+}
+
 }  // namespace qandor

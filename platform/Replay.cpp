@@ -77,10 +77,13 @@ bool ParsePosition(std::string_view& rest, ReplayEvent& event) {
 
 // Parses the arguments of one event; returns an error text or "".
 std::string ParseArguments(std::string_view name, std::string_view rest, ReplayEvent& event) {
-  if (name == "type" || name == "folder") {
-    event.kind = name == "type" ? ReplayKind::Type : ReplayKind::Folder;
+  if (name == "type" || name == "folder" || name == "menuclick") {
+    event.kind = name == "type" ? ReplayKind::Type
+                 : name == "folder" ? ReplayKind::Folder
+                                    : ReplayKind::MenuClick;
     event.text = std::string(TrimBlanks(rest));
     if (name == "folder" && event.text.empty()) return "folder needs a folder name or default";
+    if (name == "menuclick" && event.text.empty()) return "menuclick needs a menu path";
     return "";
   }
   if (name == "char") {
@@ -336,6 +339,9 @@ void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
     }
     case ReplayKind::Shot:
       target.ReplayShot(event.text);
+      break;
+    case ReplayKind::MenuClick:
+      target.ReplayMenuClick(event.text);
       break;
     case ReplayKind::Dump:
       target.ReplayDump(event.text);

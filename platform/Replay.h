@@ -18,7 +18,7 @@ namespace qandor {
 
 enum class ReplayKind {
   Move, Click, RightClick, Wheel, Key, Char, Menu, Close, Answer, Type, Shot, Dump,
-  Slider, Folder, DialogOk, DialogCancel, Button
+  Slider, Folder, DialogOk, DialogCancel, Button, MenuClick
 };
 
 struct ReplayEvent {
@@ -29,7 +29,7 @@ struct ReplayEvent {
                            // slider value, controller button
   bool down = false;       // key
   MessageBoxAnswer answer = MessageBoxAnswer::Ok;  // answer
-  std::string text;        // type and folder (UTF-8), shot and dump (file name)
+  std::string text;        // type, folder and menuclick (UTF-8), shot and dump (file name)
   int line = 0;            // line in the replay file
 };
 
@@ -54,6 +54,9 @@ class ReplayTarget {
   virtual Point ReplayPointer() = 0;
   virtual void ReplayShot(const std::string& file) = 0;
   virtual void ReplayDump(const std::string& file) = 0;
+  // Chooses the menu item at the path of menu texts ("画面/フルスクリーン"),
+  // as the player does with the pointer.
+  virtual void ReplayMenuClick(const std::string& pathUtf8) = 0;
 };
 
 // Delivers the events of a replay in time order (equal times keep file

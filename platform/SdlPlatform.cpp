@@ -73,6 +73,7 @@ constexpr size_t kMaxPendingRects = 16;
 // a frame or two.
 constexpr int kUiFramesAfterInput = 3;
 constexpr uint32_t kUiFrameIntervalMs = 15;
+constexpr uint32_t kEventPollIntervalMs = 4;
 
 Rect Union(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -245,7 +246,17 @@ void SdlPlatform::PostMessage(const Message& message) { queue_.Post(message); }
 void SdlPlatform::PumpEvents() {
   FlushRedraw();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  // The engine looks at the queue every millisecond; the display server is
+  // asked every few, which no player notices and which keeps an idle wait
+  // cheap.
+  const uint32_t ticks = SDL_GetTicks();
+  if (ticks - lastEventPoll_ >= kEventPollIntervalMs || !shown_) {
+    lastEventPoll_ = ticks;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+  } else {
+    // Events already in SDL's own queue (pushed ones) come at once.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
+  }
   UiTick();
   DeliverReplay();
   GenerateTimerMessages();
@@ -330,13 +341,11 @@ void SdlPlatform::GenerateTimerMessages() {
 bool SdlPlatform::IsForeground() {
   // Replayed input stands for a player at the window.
   if (replaying_) return true;
-  SDL_PumpEvents();
   return SDL_GetKeyboardFocus() == window_;
 }
 
 bool SdlPlatform::IsKeyDown(int virtualKey) {
   if (replayKeys_.count(virtualKey) || controllerKeys_.count(virtualKey)) return true;
-  SDL_PumpEvents();
   if (SDL_GetKeyboardFocus() != window_) return false;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   for (SDL_Scancode code : ScancodesOfVirtualKey(virtualKey)) {
@@ -601,29 +610,36 @@ void SdlPlatform::UiTick() {
   if (now - lastUiFrame_ < kUiFrameIntervalMs) return;
   lastUiFrame_ = now;
   --uiFramesDue_;
+  FlushRedraw();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  // A menu or dialog that was out is wiped first: the game, then the UI.
   const bool overlayBefore = ui_->Overlay();
-  if (overlayBefore || pendingRects_.size() > 0) {
-    // The game under a menu or dialog is drawn first, the UI over it.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface && overlayBefore) DrawGameRect(surface, WindowViewport(), Rect{0, 0, screenW_ - 1, screenH_ - 1});
+  if (overlayBefore) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    DrawGameRect(surface, WindowViewport(), Rect{0, 0, screenW_ - 1, screenH_ - 1});
   }
   std::vector<int> chosen;
   ui_->Frame(BarVisible(), chosen);
   SDL_RenderFlush(renderer_);
   for (int id : chosen) queue_.Post({WM_COMMAND, static_cast<uint32_t>(id), 0});
-  if (overlayBefore || ui_->Overlay()) {
-    if (!ui_->Overlay()) {
-      Redraw();  // the menu or dialog went away: the game shows again whole
-    } else {
-      SDL_UpdateWindowSurface(window_);
-    }
-    if (ui_->Overlay()) uiFramesDue_ = std::max(uiFramesDue_, 1);
+  const bool overlayNow = ui_->Overlay();
+  if (ui_->Clicking() || ui_->Closing()) uiFramesDue_ = std::max(uiFramesDue_, 1);
+  if (overlayBefore || overlayNow) {
+    SDL_UpdateWindowSurface(window_);
     return;
   }
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  SDL_Rect bar{0, 0, w, ui_->BarHeight()};
-  SDL_UpdateWindowSurfaceRects(window_, &bar, 1);
+  SDL_Rect bar{0, 0, surface->w, ui_->BarHeight()};
+  if (BarVisible()) SDL_UpdateWindowSurfaceRects(window_, &bar, 1);
+}
+
+// The replay's pointer goes to the top of the screen first, so a bar hidden
+// in full screen comes out as it does for the player.
+void SdlPlatform::ReplayMenuClick(const std::string& pathUtf8) {
+  if (!ui_) return;
+  if (!BarVisible()) queue_.Post({WM_MOUSEMOVE, 0, MakeLParam(screenW_ / 2, 0)});
+  ui_->StartClick(pathUtf8);
+  uiFramesDue_ = std::max(uiFramesDue_, 1);
 }
 
 void SdlPlatform::SetMenuBar(const MenuBarEntries& entries) {
@@ -731,6 +747,7 @@ void SdlPlatform::ShowWindow() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   Redraw();
+  uiFramesDue_ = std::max(uiFramesDue_, 1);
 }
 
 // ---- dialogs ---------------------------------------------------------------

@@ -106,6 +106,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   Point ReplayPointer() override { return replayPointer_.value_or(pointer_); }
   void ReplayShot(const std::string& file) override;
   void ReplayDump(const std::string& file) override;
+  void ReplayMenuClick(const std::string& pathUtf8) override;
   void HandleEvent(const SDL_Event& event);
   void GenerateTimerMessages();
   bool MakeScreenSurface();
@@ -135,6 +136,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   bool barShown_ = true;    // the engine's wish (full screen: pointer at the top)
   int uiFramesDue_ = 0;     // UI frames to run before the UI is idle again
   uint32_t lastUiFrame_ = 0;
+  uint32_t lastEventPoll_ = 0;
   bool pointerOnBar_ = false;
   std::vector<Rect> pendingRects_;  // presented, not yet shown
   std::vector<_SDL_GameController*> controllers_;

@@ -6,6 +6,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/DialogFont.h"
 #include "platform/ImGuiSdlRenderer.h"
@@ -13,7 +14,9 @@
 namespace qandor {
 namespace {
 
-constexpr float kFontPixels = 16.0f;
+// Small enough that the standard menu with every entry fits a 640-pixel
+// window at scale 1.
+constexpr float kFontPixels = 13.0f;
 // One id for the dialog popup whatever its title, so a title change does
 // not open a second one.
 const char* const kDialogId = "###qandor-dialog";
@@ -54,6 +57,7 @@ bool SdlUi::Open(SDL_Window* window, SDL_Renderer* renderer) {
   ImGuiStyle& style = ImGui::GetStyle();
   style.WindowRounding = 0;
   style.PopupRounding = 0;
+  style.ItemSpacing.x = 6;
   style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0.25f);
   std::string face = JapaneseDialogFacePath();
   ImFont* font = nullptr;
@@ -90,13 +94,20 @@ void SdlUi::ProcessEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
-void SdlUi::DrawMenuItems(const std::vector<MenuEntry>& items, std::vector<int>& chosen) {
+void SdlUi::DrawMenuItems(const std::vector<MenuEntry>& items, const std::string& prefix,
+                          bool inBar, std::vector<int>& chosen) {
+  const ImGuiStyle& style = ImGui::GetStyle();
   for (size_t i = 0; i < items.size(); ++i) {
     const MenuEntry& entry = items[i];
+    const std::string path = prefix.empty() ? entry.text : prefix + "/" + entry.text;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 label = ImGui::CalcTextSize(entry.text.c_str());
+    entryCentres_.push_back(
+        {path, {at.x + (inBar ? style.ItemSpacing.x * 0.5f : 0) + label.x * 0.5f, at.y + label.y * 0.5f}});
     ImGui::PushID(static_cast<int>(i));
     if (entry.popup) {
       if (ImGui::BeginMenu(entry.text.c_str())) {
-        DrawMenuItems(entry.items, chosen);
+        DrawMenuItems(entry.items, path, false, chosen);
         ImGui::EndMenu();
       }
     } else if (ImGui::MenuItem(entry.text.c_str(), nullptr, entry.checked)) {
@@ -109,17 +120,56 @@ void SdlUi::DrawMenuItems(const std::vector<MenuEntry>& items, std::vector<int>&
 void SdlUi::Frame(bool barShown, std::vector<int>& chosen) {
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDL2_NewFrame();
+  DriveClick();
   ImGui::NewFrame();
+  const bool wasOpen = overlay_ || dialog_.has_value();
+  closing_ = false;
+  entryCentres_.clear();
   if (barShown && !menu_.empty() && ImGui::BeginMainMenuBar()) {
     // While a dialog is open the bar is there but does nothing (modal).
     std::vector<int> ignored;
-    DrawMenuItems(menu_, dialog_ ? ignored : chosen);
+    DrawMenuItems(menu_, "", true, dialog_ ? ignored : chosen);
     ImGui::EndMainMenuBar();
   }
   if (dialog_) DrawDialog();
   overlay_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  closing_ = wasOpen && !overlay_ && !dialog_;
   ImGui::Render();
   Render();
+}
+
+bool SdlUi::StartClick(const std::string& pathUtf8) {
+  if (Clicking()) return false;
+  for (size_t slash = pathUtf8.find('/'); slash != std::string::npos; slash = pathUtf8.find('/', slash + 1))
+    clickPath_.push_back(pathUtf8.substr(0, slash));
+  clickPath_.push_back(pathUtf8);
+  clickPhase_ = 0;
+  clickWaitFrames_ = 0;
+  return true;
+}
+
+// Each entry of the path: the pointer moves onto it (one frame), presses
+// (one frame), releases (one frame). An entry not drawn for a long time
+// (the bar hidden, a wrong path) ends the click.
+void SdlUi::DriveClick() {
+  if (!Clicking()) return;
+  constexpr int kGiveUpFrames = 200;
+  auto found = std::find_if(entryCentres_.begin(), entryCentres_.end(),
+                            [&](const auto& e) { return e.first == clickPath_.front(); });
+  if (found == entryCentres_.end()) {
+    if (++clickWaitFrames_ > kGiveUpFrames) {
+      std::fprintf(stderr, "qandor: menu \"%s\": no such item in the menu bar\n", clickPath_.back().c_str());
+      clickPath_.clear();
+    }
+    return;
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(found->second.first, found->second.second);
+  io.MouseDown[0] = clickPhase_ == 1;
+  if (++clickPhase_ < 3) return;
+  clickPhase_ = 0;
+  clickWaitFrames_ = 0;
+  clickPath_.erase(clickPath_.begin());
 }
 
 void SdlUi::Render() {

@@ -44,10 +44,17 @@ class SdlUi {
   // Draws the last frame again (after the game was drawn under it).
   void Render();
   // A menu is pulled down or a dialog is open: the UI lies over the game.
-  bool Overlay() const { return overlay_ || dialog_.has_value(); }
+  // A menu or dialog went away in the last frame, which still drew it: one
+  // more frame wipes it.
+  bool Overlay() const { return overlay_ || closing_ || dialog_.has_value(); }
+  bool Closing() const { return closing_; }
 
   void OpenDialog(const DialogState& dialog);
-  void CloseDialog() { dialog_.reset(); action_.reset(); }
+  void CloseDialog() {
+    dialog_.reset();
+    action_.reset();
+    closing_ = true;
+  }
   bool DialogOpen() const { return dialog_.has_value(); }
   // The window's close box while a dialog is open: the dialog's own close
   // box when it has one (the input dialog has none).
@@ -57,8 +64,16 @@ class SdlUi {
   // Shows changes made outside the UI (a replay moving a slider).
   void ShowDialogState(const DialogState& dialog);
 
+  // Clicks through the menus at the path of texts ("画面/フルスクリーン") with
+  // a pointer of its own, over the next frames, as a player would; false
+  // when a click is still under way.
+  bool StartClick(const std::string& pathUtf8);
+  bool Clicking() const { return !clickPath_.empty(); }
+
  private:
-  void DrawMenuItems(const std::vector<MenuEntry>& items, std::vector<int>& chosen);
+  void DrawMenuItems(const std::vector<MenuEntry>& items, const std::string& prefix,
+                     bool inBar, std::vector<int>& chosen);
+  void DriveClick();
   void DrawDialog();
   void DrawInput(DialogState& d);
   void DrawCdFolder(DialogState& d);
@@ -70,10 +85,16 @@ class SdlUi {
   bool backendReady_ = false;
   int barHeight_ = 0;
   bool overlay_ = false;
+  bool closing_ = false;
   MenuBarEntries menu_;
   std::optional<DialogState> dialog_;
   std::optional<DialogAction> action_;
   bool focusField_ = false;
+  // Where each menu entry was drawn in the last frame (centre), by path.
+  std::vector<std::pair<std::string, std::pair<float, float>>> entryCentres_;
+  std::vector<std::string> clickPath_;  // prefixes still to click, in order
+  int clickPhase_ = 0;
+  int clickWaitFrames_ = 0;
 };
 
 }  // namespace qandor
