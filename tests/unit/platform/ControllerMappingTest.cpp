@@ -31,9 +31,13 @@ TEST(ControllerMapping, ButtonsStandForTheMouseAndKeys) {
     ASSERT_EQ(down.messages.size(), 1u) << index;
     EXPECT_EQ(down.messages[0].id, c.downMessage) << index;
     EXPECT_EQ(up.messages.size(), c.upMessage ? 1u : 0u) << index;
-    if (c.upMessage) EXPECT_EQ(up.messages[0].id, c.upMessage) << index;
+    if (c.upMessage) {
+      EXPECT_EQ(up.messages[0].id, c.upMessage) << index;
+    }
     EXPECT_EQ(down.heldKey, c.key) << index;
-    if (c.key) EXPECT_EQ(down.messages[0].wParam, static_cast<uint32_t>(c.key));
+    if (c.key) {
+      EXPECT_EQ(down.messages[0].wParam, static_cast<uint32_t>(c.key));
+    }
     if (c.downMessage == WM_LBUTTONDOWN || c.downMessage == WM_RBUTTONDOWN) {
       EXPECT_EQ(LParamX(down.messages[0].lParam), 120);
       EXPECT_EQ(LParamY(up.messages[0].lParam), 80);
