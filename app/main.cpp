@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qandor: %s\n%s", error.c_str(), qandor::UsageText());
     return qandor::kExitRefused;
   }
+  if (options.showVersion) {
+    std::fputs(qandor::VersionText(), stdout);
+    return qandor::kExitNormal;
+  }
   if (options.showHelp) {
     std::fputs(qandor::UsageText(), stdout);
     return qandor::kExitNormal;

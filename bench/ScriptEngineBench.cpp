@@ -56,7 +56,6 @@ class CountingPlatform : public Platform {
                                   MessageBoxIcon) override {
     return MessageBoxAnswer::Ok;
   }
-  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
 };
 
 std::string ArithmeticScript(size_t bytes) {

@@ -8,9 +8,7 @@
 
 namespace qandor {
 
-namespace {
-
-std::string FindJapaneseFace() {
+std::string JapaneseDialogFacePath() {
   std::string path;
   if (!FcInit()) return path;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja:spacing=mono"));
@@ -28,8 +26,6 @@ std::string FindJapaneseFace() {
   FcPatternDestroy(pattern);
   return path;
 }
-
-}  // namespace
 
 uint32_t NextCodePoint(const std::string& s, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
@@ -54,7 +50,7 @@ void PopLastCodePoint(std::string& s) {
 }
 
 DialogFont::DialogFont(int pixelSize) : pixelSize_(pixelSize) {
-  std::string path = FindJapaneseFace();
+  std::string path = JapaneseDialogFacePath();
   if (path.empty()) return;
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return;

@@ -8,6 +8,10 @@
 
 namespace qandor {
 
+// The file of the Japanese fixed-pitch default face (IPAGothic, or any face
+// fontconfig offers for Japanese); empty when there is none.
+std::string JapaneseDialogFacePath();
+
 class DialogFont {
  public:
   // Opens the Japanese fixed-pitch default face (or any face fontconfig

@@ -152,15 +152,33 @@ MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& textUtf8,
   return answer;
 }
 
-std::optional<std::string> HeadlessPlatform::AskInput(const InputDialogRequest& request) {
+// Without drawing, choosing an item is posting its command.
+void HeadlessPlatform::ReplayMenuClick(const std::string& pathUtf8) {
+  int id = MenuIdAtPath(menuBar_, pathUtf8);
+  if (id == 0) {
+    if (report_) std::fprintf(report_, "qandor: menu \"%s\": no such item in the menu bar\n", pathUtf8.c_str());
+    return;
+  }
+  queue_.Post({WM_COMMAND, static_cast<uint32_t>(id), 0});
+}
+
+void HeadlessPlatform::OpenDialog(const DialogState& dialog) {
+  dialogs_.push_back(dialog.titleUtf8);
+  dialogOpen_ = true;
+}
+
+DialogAction HeadlessPlatform::PollDialog(DialogState& dialog) {
   DeliverDue();
-  std::optional<std::string> typed = player_.TakeTypedText();
-  if (typed) return typed;
-  if (report_)
+  DialogAction action = player_.AnswerDialog(dialog);
+  if (action != DialogAction::Unanswered || !report_) return action;
+  if (dialog.kind == DialogKind::Input) {
     std::fprintf(report_, "qandor: input dialog \"%s\": %s -> \"%s\" (no text in the replay)\n",
-                 request.titleUtf8.c_str(), request.promptUtf8.c_str(),
-                 request.defaultTextUtf8.c_str());
-  return request.defaultTextUtf8;
+                 dialog.titleUtf8.c_str(), dialog.promptUtf8.c_str(), dialog.textUtf8.c_str());
+  } else {
+    std::fprintf(report_, "qandor: dialog \"%s\" closed (no answer in the replay)\n",
+                 dialog.titleUtf8.c_str());
+  }
+  return action;
 }
 
 }  // namespace qandor

@@ -51,6 +51,13 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
     MessageBoxAnswer answer;
   };
   const std::vector<ShownBox>& ShownBoxes() const { return boxes_; }
+  // The menu bar as last handed over (UTF-8) and whether it is up.
+  const MenuBarEntries& MenuBar() const { return menuBar_; }
+  bool MenuBarShown() const { return menuBarShown_; }
+  // Titles of the dialogs opened so far, and whether one is open now.
+  const std::vector<std::string>& OpenedDialogs() const { return dialogs_; }
+  bool DialogOpen() const { return dialogOpen_; }
+  void SetDesktopSize(Size size) { desktop_ = size; }
 
   uint32_t Now() override { return now_; }
   void Sleep(uint32_t ms) override;
@@ -82,7 +89,13 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void NotifyPlayer(const std::string& textUtf8, const std::string& captionUtf8) override;
   MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
                                   MessageBoxKind kind, MessageBoxIcon icon) override;
-  std::optional<std::string> AskInput(const InputDialogRequest& request) override;
+  void OpenDialog(const DialogState& dialog) override;
+  DialogAction PollDialog(DialogState& dialog) override;
+  void CloseDialog() override { dialogOpen_ = false; }
+
+  void SetMenuBar(const MenuBarEntries& entries) override { menuBar_ = entries; }
+  void ShowMenuBar(bool shown) override { menuBarShown_ = shown; }
+  Size DesktopSize() override { return desktop_; }
 
   // No device: the source is pulled as the virtual clock advances, so the
   // sound of a run is as deterministic as its pictures.
@@ -114,6 +127,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
     if (windowShotHook_) windowShotHook_(file);
   }
   void ReplayDump(const std::string& file) override;
+  void ReplayMenuClick(const std::string& pathUtf8) override;
 
   uint64_t now_ = 0;
   MessageQueue queue_;
@@ -144,6 +158,11 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   AudioSource* audioSource_ = nullptr;
   uint64_t renderedFrames_ = 0;
   WavWriter audioOut_;
+  MenuBarEntries menuBar_;
+  bool menuBarShown_ = true;
+  std::vector<std::string> dialogs_;
+  bool dialogOpen_ = false;
+  Size desktop_{1920, 1080};
 };
 
 }  // namespace qandor

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DialogModel.h"
+#include "platform/MenuModel.h"
 #include "platform/Process.h"
 
 namespace qandor {
@@ -119,12 +121,8 @@ enum class MessageBoxKind { Ok, YesNo };
 enum class MessageBoxIcon { None, Information, Question, Warning, Error };
 enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
 
-struct InputDialogRequest {
-  std::string titleUtf8;
-  std::string promptUtf8;
-  std::string defaultTextUtf8;
-  int maxLength = 0;     // bytes of Shift-JIS text the caller accepts; 0 = no limit
-  bool numbersOnly = false;
+struct Size {
+  int width = 0, height = 0;
 };
 
 // The sound the engine mixes: interleaved 16-bit stereo frames at
@@ -220,9 +218,27 @@ class Platform {
   virtual void NotifyPlayer(const std::string& textUtf8, const std::string& captionUtf8) {
     ShowMessageBox(textUtf8, captionUtf8, MessageBoxKind::Ok, MessageBoxIcon::Warning);
   }
-  // Modal input dialog: the text the player entered (UTF-8), or nothing when
-  // the player cancelled.
-  virtual std::optional<std::string> AskInput(const InputDialogRequest& request) = 0;
+  // Modal dialogs (platform/DialogModel.h), one at a time. While a dialog
+  // is open the engine keeps pumping messages (timers go on) and asks
+  // PollDialog for the player's next action; the platform keeps the
+  // player's input away from the game meanwhile. PollDialog updates
+  // `dialog` with what the player set (text, choice, slider values).
+  virtual void OpenDialog(const DialogState& dialog) { (void)dialog; }
+  virtual DialogAction PollDialog(DialogState& dialog) {
+    (void)dialog;
+    return DialogAction::Unanswered;
+  }
+  virtual void CloseDialog() {}
+
+  // Menu bar above the game's screen, outside its coordinates; an empty
+  // list means no bar. Choosing an item posts WM_COMMAND with its id.
+  // ShowMenuBar(false) hides the bar in full screen (it overlays the top
+  // of the screen there); the game's picture never changes for it.
+  virtual void SetMenuBar(const MenuBarEntries& entries) { (void)entries; }
+  virtual void ShowMenuBar(bool shown) { (void)shown; }
+
+  // The desktop's size in pixels (GetSystemMetrics SM_CXSCREEN/SM_CYSCREEN).
+  virtual Size DesktopSize() { return {1920, 1080}; }
 
   // Audio device. StartAudio makes the backend pull `source` from now on
   // (the source must outlive StopAudio or the platform); false when there is

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ControllerMapping.h"
 #include "platform/Paths.h"
 
 namespace qandor {
@@ -80,9 +81,13 @@ bool ParsePosition(std::string_view& rest, ReplayEvent& event) {
 
 // Parses the arguments of one event; returns an error text or "".
 std::string ParseArguments(std::string_view name, std::string_view rest, ReplayEvent& event) {
-  if (name == "type") {
-    event.kind = ReplayKind::Type;
+  if (name == "type" || name == "folder" || name == "menuclick") {
+    event.kind = name == "type" ? ReplayKind::Type
+                 : name == "folder" ? ReplayKind::Folder
+                                    : ReplayKind::MenuClick;
     event.text = std::string(TrimBlanks(rest));
+    if (name == "folder" && event.text.empty()) return "folder needs a folder name or default";
+    if (name == "menuclick" && event.text.empty()) return "menuclick needs a menu path";
     return "";
   }
   if (name == "char") {
@@ -115,6 +120,19 @@ std::string ParseArguments(std::string_view name, std::string_view rest, ReplayE
       if (!ParseInteger<int>(NextWord(rest), event.value, 0, 65535)) return "menu needs an id";
     } else if (name == "close") {
       event.kind = ReplayKind::Close;
+    } else if (name == "ok" || name == "cancel") {
+      event.kind = name == "ok" ? ReplayKind::DialogOk : ReplayKind::DialogCancel;
+    } else if (name == "slider") {
+      event.kind = ReplayKind::Slider;
+      if (!ParseInteger<int>(NextWord(rest), event.x, 0, 15) ||
+          !ParseInteger<int>(NextWord(rest), event.value, -1000000, 1000000))
+        return "slider needs an index N and a value";
+    } else if (name == "button") {
+      event.kind = ReplayKind::Button;
+      if (!ControllerButtonByName(NextWord(rest), event.value)) return "unknown controller button";
+      std::string_view state = NextWord(rest);
+      if (state != "down" && state != "up") return "button needs down or up";
+      event.down = state == "down";
     } else if (name == "answer") {
       event.kind = ReplayKind::Answer;
       if (!AnswerByWord(NextWord(rest), event.answer))
@@ -215,11 +233,50 @@ std::optional<MessageBoxAnswer> ReplayPlayer::TakeAnswer() {
   return answer;
 }
 
-std::optional<std::string> ReplayPlayer::TakeTypedText() {
-  if (typedTexts_.empty()) return std::nullopt;
-  std::string text = std::move(typedTexts_.front());
-  typedTexts_.pop_front();
-  return text;
+namespace {
+
+// Applies one queued input to the dialog; nothing when it does not fit.
+std::optional<DialogAction> ApplyDialogInput(const ReplayEvent& input, DialogState& dialog) {
+  switch (input.kind) {
+    case ReplayKind::Type:
+      if (dialog.kind != DialogKind::Input) return std::nullopt;
+      dialog.textUtf8 = input.text;
+      return DialogAction::Ok;
+    case ReplayKind::Slider: {
+      if (input.x >= static_cast<int>(dialog.sliders.size())) return std::nullopt;
+      DialogSlider& slider = dialog.sliders[static_cast<size_t>(input.x)];
+      if (!slider.enabled) return std::nullopt;
+      slider.value = std::clamp(input.value, slider.low, slider.high);
+      return DialogAction::Changed;
+    }
+    case ReplayKind::Folder: {
+      if (dialog.kind != DialogKind::CdFolder) return std::nullopt;
+      if (input.text == "default") {
+        dialog.selected = 0;
+        return DialogAction::Changed;
+      }
+      auto& choices = dialog.choicesUtf8;
+      auto found = std::find(choices.begin(), choices.end(), input.text);
+      if (found == choices.end()) found = choices.insert(choices.end(), input.text);
+      dialog.selected = static_cast<int>(found - choices.begin());
+      return DialogAction::Changed;
+    }
+    case ReplayKind::DialogOk: return DialogAction::Ok;
+    case ReplayKind::DialogCancel: return DialogAction::Cancel;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+DialogAction ReplayPlayer::AnswerDialog(DialogState& dialog) {
+  while (!dialogInputs_.empty()) {
+    ReplayEvent input = std::move(dialogInputs_.front());
+    dialogInputs_.pop_front();
+    if (std::optional<DialogAction> action = ApplyDialogInput(input, dialog)) return *action;
+  }
+  if (dialog.kind != DialogKind::Input && HasPending()) return DialogAction::None;
+  return DialogAction::Unanswered;
 }
 
 void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
@@ -271,13 +328,26 @@ void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
       answers_.push_back(event.answer);
       break;
     case ReplayKind::Type:
-      typedTexts_.push_back(event.text);
+    case ReplayKind::Slider:
+    case ReplayKind::Folder:
+    case ReplayKind::DialogOk:
+    case ReplayKind::DialogCancel:
+      dialogInputs_.push_back(event);
       break;
+    case ReplayKind::Button: {
+      ControllerInput input = TranslateControllerButton(static_cast<ControllerButton>(event.value),
+                                                        event.down, target.ReplayPointer());
+      if (input.heldKey) target.SetReplayKey(input.heldKey, event.down);
+      for (const Message& m : input.messages) target.PostReplayMessage(m);
+      break;
+    }
     case ReplayKind::Shot:
       target.ReplayShot(event.text);
       break;
     case ReplayKind::WindowShot:
       target.ReplayWindowShot(event.text);
+    case ReplayKind::MenuClick:
+      target.ReplayMenuClick(event.text);
       break;
     case ReplayKind::Dump:
       target.ReplayDump(event.text);

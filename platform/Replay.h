@@ -17,17 +17,19 @@
 namespace qandor {
 
 enum class ReplayKind {
-  Move, Click, RightClick, Wheel, Key, Char, Menu, Close, Answer, Type, Shot, WindowShot, Dump
+  Move, Click, RightClick, Wheel, Key, Char, Menu, Close, Answer, Type, Shot, WindowShot, Dump,
+  Slider, Folder, DialogOk, DialogCancel, Button, MenuClick
 };
 
 struct ReplayEvent {
   uint32_t time = 0;
   ReplayKind kind = ReplayKind::Move;
-  int x = 0, y = 0;        // move, click, rclick
-  int value = 0;           // wheel delta, virtual-key code, character code, menu id
+  int x = 0, y = 0;        // move, click, rclick; slider: its index
+  int value = 0;           // wheel delta, virtual-key code, character code, menu id,
+                           // slider value, controller button
   bool down = false;       // key
   MessageBoxAnswer answer = MessageBoxAnswer::Ok;  // answer
-  std::string text;        // type (UTF-8), shot and dump (file name)
+  std::string text;        // type, folder and menuclick (UTF-8), shot and dump (file name)
   int line = 0;            // line in the replay file
 };
 
@@ -55,6 +57,9 @@ class ReplayTarget {
   // surface during an effect or after `blt`.
   virtual void ReplayWindowShot(const std::string& file) { (void)file; }
   virtual void ReplayDump(const std::string& file) = 0;
+  // Chooses the menu item at the path of menu texts ("画面/フルスクリーン"),
+  // as the player does with the pointer.
+  virtual void ReplayMenuClick(const std::string& pathUtf8) = 0;
 };
 
 // Delivers the events of a replay in time order (equal times keep file
@@ -71,7 +76,13 @@ class ReplayPlayer {
   uint32_t NextTime() const { return events_[next_].time; }
 
   std::optional<MessageBoxAnswer> TakeAnswer();
-  std::optional<std::string> TakeTypedText();
+  // The replay's answer to an open dialog: the oldest queued dialog input
+  // applied to `dialog` (inputs that do not fit it are dropped). With none
+  // queued: an input dialog is unanswered at once; a settings dialog waits
+  // (None) while the replay has events to come, then is unanswered.
+  DialogAction AnswerDialog(DialogState& dialog);
+  // Whether a dialog input is queued.
+  bool HasDialogInput() const { return !dialogInputs_.empty(); }
 
  private:
   void Deliver(const ReplayEvent& event, ReplayTarget& target);
@@ -79,7 +90,7 @@ class ReplayPlayer {
   std::vector<ReplayEvent> events_;
   size_t next_ = 0;
   std::deque<MessageBoxAnswer> answers_;
-  std::deque<std::string> typedTexts_;
+  std::deque<ReplayEvent> dialogInputs_;  // type, slider, folder, ok, cancel
 };
 
 // The lower-case word of an answer, as written in replay files.

@@ -6,13 +6,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "platform/ControllerMapping.h"
 #include "platform/CursorDecoder.h"
-#include "platform/DialogFont.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "platform/SdlEvents.h"
-#include "platform/ShutdownSignals.h"
+#include "platform/SdlUi.h"
 
 namespace qandor {
 
@@ -26,6 +28,56 @@ bool TimeReached(uint32_t now, uint32_t due) { return static_cast<int32_t>(now -
 Rect ClipRect(const Rect& r, int width, int height) {
   return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width - 1),
           std::min(r.bottom, height - 1)};
+}
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// SDL falls back to drivers that show nothing when there is no display; a
+// game run that way would wait for ever for a player who cannot see it.
+bool NoDisplay(std::string& error) {
+  const bool asked = EnvironmentSet("SDL_VIDEODRIVER");
+  if (!asked && !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY")) {
+    error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return true;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!asked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = std::string("there is no display (SDL fell back to its ") + driver + " driver)";
+    return true;
+  }
+  return false;
+}
+
+std::optional<ControllerButton> ControllerButtonOf(uint8_t button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return ControllerButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return ControllerButton::B;
+    case SDL_CONTROLLER_BUTTON_BACK: return ControllerButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return ControllerButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return ControllerButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return ControllerButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return ControllerButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return ControllerButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return ControllerButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return ControllerButton::Right;
+    default: return std::nullopt;
+  }
+}
+
+// At most this many separate rectangles are shown at once; more are joined.
+constexpr size_t kMaxPendingRects = 16;
+// UI frames after an input to it: ImGui settles hover and open states over
+// a frame or two.
+constexpr int kUiFramesAfterInput = 3;
+constexpr uint32_t kUiFrameIntervalMs = 15;
+constexpr uint32_t kEventPollIntervalMs = 4;
+
+Rect Union(const Rect& a, const Rect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -51,17 +103,29 @@ bool SdlPlatform::Create(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A click that gives the window the focus is also a click in the game.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window surface is the X server's shared memory, not a GL texture:
+  // no GL threads, little memory, and partial updates.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (!EnvironmentSet("SDL_VIDEODRIVER") && !EnvironmentSet("DISPLAY") &&
+      !EnvironmentSet("WAYLAND_DISPLAY")) {
+    NoDisplay(error);
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  if (NoDisplay(error)) return false;
+  // Controllers are welcome but not needed.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
   scale_ = options_.scale;
   if (scale_ <= 0) {
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale_ = ChooseIntegerScale(usable.w, usable.h, screenW_, screenH_);
   }
-  uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenW_ * scale_,
                              screenH_ * scale_, flags);
   if (!window_) {
@@ -69,15 +133,19 @@ bool SdlPlatform::Create(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, screenW_ / 2, screenH_ / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
   }
-  if (!MakeScreenTexture()) {
-    error = std::string("cannot make the screen texture: ") + SDL_GetError();
+  if (!MakeScreenSurface()) {
+    error = std::string("cannot make the screen surface: ") + SDL_GetError();
     return false;
+  }
+  ui_ = std::make_unique<SdlUi>();
+  if (!ui_->Open(window_, renderer_)) {
+    std::fprintf(stderr, "qandor: the menu bar and dialogs cannot be drawn\n");
+    ui_.reset();
   }
   SDL_StartTextInput();
   return true;
@@ -89,7 +157,9 @@ SdlPlatform::~SdlPlatform() {
     SDL_SetCursor(SDL_GetDefaultCursor());
     SDL_FreeCursor(customCursor_);
   }
-  if (texture_) SDL_DestroyTexture(texture_);
+  ui_.reset();
+  for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
+  if (screen_) SDL_FreeSurface(screen_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   // The window is the last user of SDL: this also lets SDL release what its
@@ -108,7 +178,7 @@ SdlPlatform::~SdlPlatform() {
 uint32_t SdlPlatform::Now() {
   uint32_t now = RunTime();
   // A long computation after a picture change still shows it soon.
-  if (redrawPending_ && now - pendingSince_ >= kMaxRedrawDelayMs) Redraw();
+  if (redrawPending_ && now - pendingSince_ >= kMaxRedrawDelayMs) FlushRedraw();
   return now;
 }
 
@@ -188,7 +258,18 @@ void SdlPlatform::PostMessage(const Message& message) { queue_.Post(message); }
 void SdlPlatform::PumpEvents() {
   FlushRedraw();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  // The engine looks at the queue every millisecond; the display server is
+  // asked every few, which no player notices and which keeps an idle wait
+  // cheap.
+  const uint32_t ticks = SDL_GetTicks();
+  if (ticks - lastEventPoll_ >= kEventPollIntervalMs || !shown_) {
+    lastEventPoll_ = ticks;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+  } else {
+    // Events already in SDL's own queue (pushed ones) come at once.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
+  }
+  UiTick();
   DeliverReplay();
   GenerateTimerMessages();
   CheckTimeLimit();
@@ -201,6 +282,12 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       case SDL_WINDOWEVENT_EXPOSED: Redraw(); break;
       default: break;
     }
+  }
+  if (RouteToUi(event)) return;
+  if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERBUTTONDOWN ||
+      event.type == SDL_CONTROLLERBUTTONUP) {
+    HandleController(event);
+    return;
   }
   EventContext context;
   context.view = WindowViewport();
@@ -266,13 +353,11 @@ void SdlPlatform::GenerateTimerMessages() {
 bool SdlPlatform::IsForeground() {
   // Replayed input stands for a player at the window.
   if (replaying_) return true;
-  SDL_PumpEvents();
   return SDL_GetKeyboardFocus() == window_;
 }
 
 bool SdlPlatform::IsKeyDown(int virtualKey) {
-  if (replayKeys_.count(virtualKey)) return true;
-  SDL_PumpEvents();
+  if (replayKeys_.count(virtualKey) || controllerKeys_.count(virtualKey)) return true;
   if (SDL_GetKeyboardFocus() != window_) return false;
   if (virtualKey == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -334,39 +419,49 @@ void SdlPlatform::UpdateCursorFor(Point gamePointer) {
 
 // ---- display ---------------------------------------------------------------
 
-bool SdlPlatform::MakeScreenTexture() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               screenW_, screenH_);
-  if (!texture_) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < screenH_; ++y) {
-      std::fill_n(static_cast<uint32_t*>(pixels) + static_cast<size_t>(y) * (pitch / 4), screenW_,
-                  0xFF000000u);
-    }
-    SDL_UnlockTexture(texture_);
+bool SdlPlatform::MakeScreenSurface() {
+  if (screen_) SDL_FreeSurface(screen_);
+  // The window surface's own 32-bit layout when it has one, so drawing is a
+  // plain copy.
+  uint32_t format = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
   }
+  screen_ = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, format);
+  if (!screen_) return false;
+  SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
   return true;
+}
+
+int SdlPlatform::BarSpace() const {
+  if (!ui_ || !ui_->HasMenu() || fullScreen_) return 0;
+  return ui_->BarHeight();
+}
+
+bool SdlPlatform::BarVisible() const {
+  return ui_ && ui_->HasMenu() && (!fullScreen_ || barShown_);
 }
 
 Viewport SdlPlatform::WindowViewport() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return FitViewport(w, h, screenW_, screenH_);
+  const int top = BarSpace();
+  Viewport view = FitViewport(w, std::max(1, h - top), screenW_, screenH_);
+  view.y += top;
+  return view;
 }
 
 void SdlPlatform::ApplyWindowSize() {
+  const int bar = ui_ && ui_->HasMenu() ? ui_->BarHeight() : 0;
   if (options_.scale <= 0) {
     SDL_Rect usable{0, 0, 640, 480};
     int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
-    scale_ = ChooseIntegerScale(usable.w, usable.h, screenW_, screenH_);
+    scale_ = ChooseIntegerScale(usable.w, usable.h - bar, screenW_, screenH_);
   }
-  SDL_SetWindowMinimumSize(window_, std::max(1, screenW_ / 2), std::max(1, screenH_ / 2));
+  SDL_SetWindowMinimumSize(window_, std::max(1, screenW_ / 2), std::max(1, screenH_ / 2 + bar));
   if (!fullScreen_) {
-    SDL_SetWindowSize(window_, screenW_ * scale_, screenH_ * scale_);
+    SDL_SetWindowSize(window_, screenW_ * scale_, screenH_ * scale_ + bar);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
 }
@@ -375,7 +470,7 @@ void SdlPlatform::SetScreenSize(int width, int height) {
   if (width <= 0 || height <= 0 || (width == screenW_ && height == screenH_)) return;
   screenW_ = width;
   screenH_ = height;
-  MakeScreenTexture();
+  MakeScreenSurface();
   ApplyWindowSize();
   Redraw();
 }
@@ -386,13 +481,14 @@ void SdlPlatform::Present(const PixelView& picture, const Rect& dirty) {
     if (!picture.bits || picture.width != screenW_ || picture.height != screenH_) return;
   }
   Rect r = ClipRect(dirty, screenW_, screenH_);
-  if (r.left > r.right || r.top > r.bottom) return;
+  if (r.left > r.right || r.top > r.bottom || !screen_) return;
   windowPicture_.Resize(screenW_, screenH_);
   windowPicture_.Take(picture, r);
   UploadRect(picture, r);
 }
 
 void SdlPlatform::DrawToWindow(const PixelView& picture, int x, int y) {
+  if (!screen_) return;
   windowPicture_.Resize(screenW_, screenH_);
   const Rect r = windowPicture_.Draw(picture, x, y);
   if (r.left > r.right || r.top > r.bottom) return;
@@ -400,39 +496,252 @@ void SdlPlatform::DrawToWindow(const PixelView& picture, int x, int y) {
 }
 
 void SdlPlatform::UploadRect(const PixelView& picture, const Rect& r) {
-  SDL_Rect area{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
-  CopyToArgb(picture, area.x, area.y, area.w, area.h, static_cast<uint32_t*>(pixels), pitch);
-  SDL_UnlockTexture(texture_);
+  auto* pixels = static_cast<uint8_t*>(screen_->pixels) + static_cast<size_t>(r.top) * screen_->pitch +
+                 static_cast<size_t>(r.left) * 4;
+  CopyToArgb(picture, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1,
+             reinterpret_cast<uint32_t*>(pixels), screen_->pitch);
   // Shown at the next look at the queue or sleep (at most a millisecond away
   // in every wait), so the several rectangles of one animation step or one
-  // refresh reach the window in one frame.
+  // refresh reach the window together; only they are drawn and sent.
+  if (pendingRects_.size() < kMaxPendingRects) {
+    pendingRects_.push_back(r);
+  } else {
+    pendingRects_.back() = Union(pendingRects_.back(), r);
+  }
   if (!redrawPending_) pendingSince_ = RunTime();
   redrawPending_ = true;
 }
 
+SDL_Rect SdlPlatform::DrawGameRect(SDL_Surface* surface, const Viewport& view, const Rect& area) {
+  const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
+  const bool integer = IsIntegerScaled(view, screenW_, screenH_);
+  const int factor = integer ? view.width / screenW_ : 0;
+  if (integer && surface->format->format == screen_->format->format) {
+    SDL_Rect out{view.x + area.left * factor, view.y + area.top * factor, w * factor, h * factor};
+    // Clip to the surface (a window smaller than the picture while resizing).
+    if (out.x < 0 || out.y < 0 || out.x + out.w > surface->w || out.y + out.h > surface->h)
+      return SDL_Rect{0, 0, 0, 0};
+    auto* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(out.y) * surface->pitch +
+                static_cast<size_t>(out.x) * 4;
+    ScaleUpNearest(static_cast<const uint32_t*>(screen_->pixels), screen_->pitch, area.left, area.top,
+                   w, h, factor, reinterpret_cast<uint32_t*>(dst), surface->pitch);
+    return out;
+  }
+  // Other scales: the whole screen, smoothed, as the part is hard to bound.
+  SDL_Rect dst{view.x, view.y, view.width, view.height};
+  if (surface->format->format == screen_->format->format && !integer) {
+    SDL_SoftStretchLinear(screen_, nullptr, surface, &dst);
+  } else {
+    SDL_BlitScaled(screen_, nullptr, surface, &dst);
+  }
+  return dst;
+}
+
 void SdlPlatform::FlushRedraw() {
-  if (redrawPending_) Redraw();
+  if (!redrawPending_) return;
+  if (fullRedrawPending_) {
+    Redraw();
+    return;
+  }
+  redrawPending_ = false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
+    pendingRects_.clear();
+    return;
+  }
+  const Viewport view = WindowViewport();
+  std::vector<SDL_Rect> shown;
+  bool underBar = false;
+  const int barBottom = ui_ ? ui_->BarHeight() : 0;
+  for (const Rect& r : pendingRects_) {
+    SDL_Rect out = DrawGameRect(surface, view, r);
+    if (out.w <= 0 || out.h <= 0) continue;
+    shown.push_back(out);
+    if (out.y < barBottom) underBar = true;
+  }
+  pendingRects_.clear();
+  // The bar over the full screen and a pulled-down menu or dialog lie over
+  // the game: they are drawn again over what changed.
+  if (ui_ && (ui_->Overlay() || (underBar && BarVisible()))) {
+    ui_->Render();
+    SDL_RenderFlush(renderer_);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    shown.push_back(SDL_Rect{0, 0, w, ui_->Overlay() ? h : barBottom});
+  }
+  if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
 }
 
 void SdlPlatform::Redraw() {
   redrawPending_ = false;
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  Viewport view = FitViewport(outW, outH, screenW_, screenH_);
-  SDL_SetTextureScaleMode(texture_, IsIntegerScaled(view, screenW_, screenH_)
-                                        ? SDL_ScaleModeNearest
-                                        : SDL_ScaleModeLinear);
-  // The screen covers the whole window at an exact fit: no bars to clear.
-  if (view.x != 0 || view.y != 0 || view.width != outW || view.height != outH) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+  fullRedrawPending_ = false;
+  pendingRects_.clear();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || !screen_) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  DrawGameRect(surface, WindowViewport(), Rect{0, 0, screenW_ - 1, screenH_ - 1});
+  if (ui_ && (BarVisible() || ui_->Overlay())) {
+    ui_->Render();
+    SDL_RenderFlush(renderer_);
   }
-  SDL_Rect dst{view.x, view.y, view.width, view.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  SDL_UpdateWindowSurface(window_);
+}
+
+// ---- menu bar and dialogs -------------------------------------------------
+
+bool SdlPlatform::RouteToUi(const SDL_Event& event) {
+  if (!ui_) return false;
+  const bool overlay = ui_->Overlay();
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: {
+      int y = 0;
+      if (event.type == SDL_MOUSEMOTION) y = event.motion.y;
+      else if (event.type == SDL_MOUSEWHEEL) SDL_GetMouseState(nullptr, &y);
+      else y = event.button.y;
+      const bool onBar = BarVisible() && y < ui_->BarHeight();
+      const bool wasOnBar = pointerOnBar_;
+      pointerOnBar_ = onBar;
+      ui_->ProcessEvent(event);
+      if (overlay || onBar || wasOnBar) uiFramesDue_ = kUiFramesAfterInput;
+      return overlay || onBar;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      if (!overlay) return false;
+      ui_->ProcessEvent(event);
+      uiFramesDue_ = kUiFramesAfterInput;
+      return true;
+    case SDL_WINDOWEVENT:
+      ui_->ProcessEvent(event);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE && ui_->DialogOpen()) {
+        // The game's window cannot be closed under a modal dialog.
+        ui_->CloseBox();
+        return true;
+      }
+      return false;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      return ui_->DialogOpen();
+    default: return false;
+  }
+}
+
+void SdlPlatform::UiTick() {
+  if (!ui_ || uiFramesDue_ <= 0 || !shown_) return;
+  const uint32_t now = SDL_GetTicks();
+  if (now - lastUiFrame_ < kUiFrameIntervalMs) return;
+  lastUiFrame_ = now;
+  --uiFramesDue_;
+  FlushRedraw();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  // A menu or dialog that was out is wiped first: the game, then the UI.
+  const bool overlayBefore = ui_->Overlay();
+  if (overlayBefore) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    DrawGameRect(surface, WindowViewport(), Rect{0, 0, screenW_ - 1, screenH_ - 1});
+  }
+  std::vector<int> chosen;
+  ui_->Frame(BarVisible(), chosen);
+  SDL_RenderFlush(renderer_);
+  for (int id : chosen) queue_.Post({WM_COMMAND, static_cast<uint32_t>(id), 0});
+  const bool overlayNow = ui_->Overlay();
+  if (ui_->Clicking() || ui_->Closing()) uiFramesDue_ = std::max(uiFramesDue_, 1);
+  if (overlayBefore || overlayNow) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  SDL_Rect bar{0, 0, surface->w, ui_->BarHeight()};
+  if (BarVisible()) SDL_UpdateWindowSurfaceRects(window_, &bar, 1);
+}
+
+// The replay's pointer goes to the top of the screen first, so a bar hidden
+// in full screen comes out as it does for the player.
+void SdlPlatform::ReplayMenuClick(const std::string& pathUtf8) {
+  if (!ui_) return;
+  if (!BarVisible()) queue_.Post({WM_MOUSEMOVE, 0, MakeLParam(screenW_ / 2, 0)});
+  ui_->StartClick(pathUtf8);
+  uiFramesDue_ = std::max(uiFramesDue_, 1);
+}
+
+void SdlPlatform::SetMenuBar(const MenuBarEntries& entries) {
+  if (!ui_) return;
+  const bool hadMenu = ui_->HasMenu();
+  if (!ui_->SetMenu(entries)) return;
+  if (hadMenu != ui_->HasMenu()) {
+    ApplyWindowSize();
+    fullRedrawPending_ = redrawPending_ = true;
+  }
+  uiFramesDue_ = std::max(uiFramesDue_, 1);
+}
+
+void SdlPlatform::ShowMenuBar(bool shown) {
+  if (shown == barShown_) return;
+  barShown_ = shown;
+  if (fullScreen_) {
+    fullRedrawPending_ = redrawPending_ = true;
+    uiFramesDue_ = std::max(uiFramesDue_, 1);
+  }
+}
+
+Size SdlPlatform::DesktopSize() {
+  SDL_DisplayMode mode{};
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return Platform::DesktopSize();
+  return {mode.w, mode.h};
+}
+
+void SdlPlatform::OpenDialog(const DialogState& dialog) {
+  if (!ui_) return;
+  FlushRedraw();
+  ui_->OpenDialog(dialog);
+  uiFramesDue_ = kUiFramesAfterInput;
+}
+
+DialogAction SdlPlatform::PollDialog(DialogState& dialog) {
+  DeliverReplay();
+  if (player_.HasDialogInput()) {
+    DialogAction action = player_.AnswerDialog(dialog);
+    if (ui_) ui_->ShowDialogState(dialog);
+    uiFramesDue_ = std::max(uiFramesDue_, 1);
+    return action;
+  }
+  // A replay that is still running answers an input dialog as the headless
+  // run does.
+  if (dialog.kind == DialogKind::Input && player_.HasPending()) return DialogAction::Unanswered;
+  if (!ui_) return DialogAction::Unanswered;
+  return ui_->TakeAction(dialog).value_or(DialogAction::None);
+}
+
+void SdlPlatform::CloseDialog() {
+  if (!ui_) return;
+  ui_->CloseDialog();
+  uiFramesDue_ = std::max(uiFramesDue_, 1);
+  fullRedrawPending_ = redrawPending_ = true;
+}
+
+// ---- controllers ----------------------------------------------------------
+
+void SdlPlatform::HandleController(const SDL_Event& event) {
+  if (event.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
+      controllers_.push_back(controller);
+    return;
+  }
+  std::optional<ControllerButton> button = ControllerButtonOf(event.cbutton.button);
+  if (!button) return;
+  const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+  ControllerInput input = TranslateControllerButton(*button, down, pointer_);
+  if (input.heldKey) {
+    if (down) controllerKeys_.insert(input.heldKey);
+    else controllerKeys_.erase(input.heldKey);
+  }
+  for (const Message& m : input.messages) queue_.Post(m);
 }
 
 void SdlPlatform::SetTitle(const std::string& titleUtf8) {
@@ -465,6 +774,7 @@ void SdlPlatform::ShowWindow() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   Redraw();
+  uiFramesDue_ = std::max(uiFramesDue_, 1);
 }
 
 // ---- dialogs ---------------------------------------------------------------
@@ -520,120 +830,6 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& textUtf8,
   Redraw();
   if (!isYesNo) return MessageBoxAnswer::Ok;
   return pressed == 1 ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
-}
-
-void SdlPlatform::DrawInputDialog(const InputDialogRequest& request, const std::string& text) {
-  static constexpr int kWidth = 420, kHeight = 132, kMargin = 12;
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!box) return;
-  auto* px = static_cast<uint32_t*>(box->pixels);
-  int pitch = box->pitch / 4;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      bool border = x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2;
-      bool titleBar = y < 28;
-      bool field = x >= kMargin && x < kWidth - kMargin && y >= 76 && y < 104;
-      bool fieldBorder = field && (x == kMargin || x == kWidth - kMargin - 1 || y == 76 || y == 103);
-      uint32_t c = border ? 0xFF8080A0u
-                   : titleBar ? 0xFF303060u
-                   : fieldBorder ? 0xFF606060u
-                   : field ? 0xFFFFFFFFu
-                           : 0xFFE8E8E8u;
-      px[y * pitch + x] = c;
-    }
-  }
-  if (!dialogFont_) dialogFont_ = std::make_unique<DialogFont>(16);
-  DialogFont& dialogFont = *dialogFont_;
-  if (dialogFont.IsOpen()) {
-    dialogFont.Draw(px, kWidth, kHeight, pitch, kMargin, 5, request.titleUtf8, 0xFFFFFF);
-    dialogFont.Draw(px, kWidth, kHeight, pitch, kMargin, 44, request.promptUtf8, 0x000000);
-    int textWidth = dialogFont.MeasureWidth(text);
-    int fieldRoom = kWidth - 2 * kMargin - 12;
-    // Long entries scroll: the end of the text (where the caret is) stays visible.
-    int x0 = kMargin + 4 - std::max(0, textWidth - fieldRoom);
-    int caretX = dialogFont.Draw(px, kWidth - kMargin - 2, kHeight, pitch, x0, 81, text, 0x000000);
-    for (int y = 80; y < 100; ++y) {
-      if (caretX >= 0 && caretX + 1 < kWidth) px[y * pitch + caretX + 1] = 0xFF000000u;
-    }
-    dialogFont.Draw(px, kWidth, kHeight, pitch, kWidth - 190, 108, Utf8(u8"Enter: OK   Esc: 取消"), 0x505050);
-  }
-  SDL_Texture* overlay = SDL_CreateTextureFromSurface(renderer_, box);
-  SDL_FreeSurface(box);
-  if (!overlay) return;
-  Viewport view = FitViewport(outW, outH, screenW_, screenH_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect screen{view.x, view.y, view.width, view.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &screen);
-  // Scale the box with the screen, so it keeps its size relative to the game.
-  int boxW = kWidth * view.width / std::max(1, screenW_);
-  int boxH = kHeight * view.width / std::max(1, screenW_);
-  if (boxW > outW) {
-    boxH = boxH * outW / boxW;
-    boxW = outW;
-  }
-  SDL_Rect dst{(outW - boxW) / 2, (outH - boxH) / 2, boxW, boxH};
-  SDL_RenderCopy(renderer_, overlay, nullptr, &dst);
-  SDL_DestroyTexture(overlay);
-  SDL_RenderPresent(renderer_);
-}
-
-std::optional<std::string> SdlPlatform::AskInput(const InputDialogRequest& request) {
-  DeliverReplay();
-  if (auto typed = player_.TakeTypedText()) return typed;
-  if (player_.HasPending()) return request.defaultTextUtf8;
-  std::string text = request.defaultTextUtf8;
-  auto accepts = [&](const std::string& candidate) {
-    if (request.numbersOnly) {
-      for (size_t i = 0; i < candidate.size(); ++i) {
-        char c = candidate[i];
-        if (!(c >= '0' && c <= '9') && !(c == '-' && i == 0)) return false;
-      }
-    }
-    return request.maxLength <= 0 ||
-           static_cast<int>(Utf8ToSjis(candidate).size()) <= request.maxLength;
-  };
-  bool dirty = true;
-  std::optional<std::string> answer;
-  for (bool done = false; !done;) {
-    if (dirty) {
-      DrawInputDialog(request, text);
-      dirty = false;
-    }
-    // A termination signal cancels the dialog; the engine then shuts down.
-    if (PendingShutdownSignal()) break;
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, 50)) continue;
-    switch (event.type) {
-      case SDL_TEXTINPUT: {
-        std::string candidate = text + event.text.text;
-        if (accepts(candidate)) text = std::move(candidate);
-        dirty = true;
-        break;
-      }
-      case SDL_KEYDOWN:
-        switch (event.key.keysym.sym) {
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER: answer = text; done = true; break;
-          case SDLK_ESCAPE: done = true; break;
-          case SDLK_BACKSPACE: PopLastCodePoint(text); dirty = true; break;
-          default: break;
-        }
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-          done = true;  // the close box cancels the dialog, it does not end the game
-        } else {
-          dirty = true;
-        }
-        break;
-      default: break;
-    }
-  }
-  Redraw();
-  return answer;
 }
 
 }  // namespace qandor

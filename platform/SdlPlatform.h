@@ -1,7 +1,8 @@
 // The desktop backend: a real SDL2 window of the game's screen size, scaled by
-// an integer factor (or to the window with the aspect ratio kept), the real
-// clock, SDL input events as window messages, SDL message boxes and a small
-// in-window input dialog.
+// an integer factor (or to the window with the aspect ratio kept), with the
+// menu bar above it; the real clock, SDL input events and game controllers
+// as window messages, SDL message boxes and the dialogs drawn in the window.
+// It draws into the window surface without GL and shows only what changed.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +22,15 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Cursor;
+struct SDL_Rect;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace qandor {
 
-class DialogFont;
+class SdlUi;
 
 struct SdlOptions {
   int scale = 0;            // window scale factor; 0 = the largest that fits the desktop
@@ -37,7 +40,8 @@ struct SdlOptions {
 class SdlPlatform final : public Platform, private ReplayTarget {
  public:
   // Opens the window (hidden until ShowWindow). Nothing, with `error` set,
-  // when there is no display or SDL cannot make a window.
+  // when there is no display (no DISPLAY or WAYLAND_DISPLAY, or SDL falling
+  // back to its offscreen or dummy driver unasked) or SDL cannot make a window.
   static std::unique_ptr<SdlPlatform> Open(const SdlOptions& options, std::string& error);
   ~SdlPlatform() override;
 
@@ -81,7 +85,13 @@ class SdlPlatform final : public Platform, private ReplayTarget {
 
   MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
                                   MessageBoxKind kind, MessageBoxIcon icon) override;
-  std::optional<std::string> AskInput(const InputDialogRequest& request) override;
+  void OpenDialog(const DialogState& dialog) override;
+  DialogAction PollDialog(DialogState& dialog) override;
+  void CloseDialog() override;
+
+  void SetMenuBar(const MenuBarEntries& entries) override;
+  void ShowMenuBar(bool shown) override;
+  Size DesktopSize() override;
 
   bool StartAudio(AudioSource& source) override;
   void StopAudio() override { audio_.Close(); }
@@ -106,23 +116,44 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   void ReplayShot(const std::string& file) override;
   void ReplayWindowShot(const std::string& file) override;
   void ReplayDump(const std::string& file) override;
+  void ReplayMenuClick(const std::string& pathUtf8) override;
   void HandleEvent(const SDL_Event& event);
   void GenerateTimerMessages();
-  bool MakeScreenTexture();
+  bool MakeScreenSurface();
   void ApplyWindowSize();
+  // The part of the window that shows the game (below the bar in a window).
   Viewport WindowViewport() const;
-  // Draws the screen texture into the window (black letterbox) and shows it.
+  int BarSpace() const;     // window pixels above the game taken by the bar
+  bool BarVisible() const;  // the bar is drawn now
+  // Draws the game's rectangle (game coordinates) into the window surface;
+  // returns the window rectangle it covers.
+  SDL_Rect DrawGameRect(SDL_Surface* surface, const Viewport& view, const Rect& area);
+  // Draws the whole window (letterbox, game, bar, dialog) and shows it.
   void Redraw();
-  // Converts the rectangle r (inside the screen) of `picture` into the texture.
+  // Copies the rectangle r (inside the screen) of `picture` into the window
+  // surface and queues it to be shown.
   void UploadRect(const PixelView& picture, const Rect& r);
+  // Shows the game rectangles presented since the last look.
   void FlushRedraw();
+  // Runs a UI frame when one is due and shows what it changed.
+  void UiTick();
+  bool RouteToUi(const SDL_Event& event);
+  void HandleController(const SDL_Event& event);
   void UpdateCursorFor(Point gamePointer);
-  void DrawInputDialog(const InputDialogRequest& request, const std::string& text);
 
   SdlOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // software renderer over the window surface (UI)
+  SDL_Surface* screen_ = nullptr;     // the game's screen as the window shows it
+  std::unique_ptr<SdlUi> ui_;
+  bool barShown_ = true;    // the engine's wish (full screen: pointer at the top)
+  int uiFramesDue_ = 0;     // UI frames to run before the UI is idle again
+  uint32_t lastUiFrame_ = 0;
+  uint32_t lastEventPoll_ = 0;
+  bool pointerOnBar_ = false;
+  std::vector<Rect> pendingRects_;  // presented, not yet shown
+  std::vector<_SDL_GameController*> controllers_;
+  std::set<int> controllerKeys_;    // keys held through a controller
   int screenW_ = 640;
   int screenH_ = 480;
   int scale_ = 1;
@@ -140,9 +171,9 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   Point pointer_;  // last pointer position in game coordinates
   SDL_Cursor* customCursor_ = nullptr;
   bool customCursorShown_ = false;
-  std::unique_ptr<DialogFont> dialogFont_;  // opened by the first input dialog
   bool minimized_ = false;
-  bool redrawPending_ = false;  // the texture holds what the window does not show yet
+  bool redrawPending_ = false;  // the screen surface holds what the window does not show yet
+  bool fullRedrawPending_ = false;
   uint32_t pendingSince_ = 0;
   static constexpr uint32_t kMaxRedrawDelayMs = 15;
 

@@ -1,5 +1,6 @@
 #include "platform/WindowMapping.h"
 
+#include <cstring>
 #include <algorithm>
 
 namespace qandor {
@@ -87,6 +88,25 @@ void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* 
     for (int col = 0; col < w; ++col, src += 3) {
       out[col] = 0xFF000000u | (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
     }
+  }
+}
+
+}  // namespace qandor
+
+namespace qandor {
+
+void ScaleUpNearest(const uint32_t* src, int srcPitch, int x, int y, int w, int h, int factor,
+                    uint32_t* dst, int dstPitch) {
+  const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(factor) * 4;
+  auto* out = reinterpret_cast<uint8_t*>(dst);
+  const auto* in = reinterpret_cast<const uint8_t*>(src);
+  for (int row = 0; row < h; ++row) {
+    const auto* from = reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y + row) * srcPitch) + x;
+    uint8_t* firstLine = out + static_cast<size_t>(row) * factor * dstPitch;
+    auto* to = reinterpret_cast<uint32_t*>(firstLine);
+    for (int i = 0; i < w; ++i)
+      for (int k = 0; k < factor; ++k) *to++ = from[i];
+    for (int k = 1; k < factor; ++k) std::memcpy(firstLine + static_cast<size_t>(k) * dstPitch, firstLine, rowBytes);
   }
 }
 

@@ -54,3 +54,13 @@ inline bool StrictlyInsideScreen(Point p, int screenW, int screenH) {
 }
 
 }  // namespace qandor
+
+namespace qandor {
+
+// Copies the rectangle (x, y, w, h) of 32-bit pixels `src` (`srcPitch`
+// bytes a row) enlarged `factor` times, each pixel a factor x factor block,
+// to `dst` (the top-left of the enlarged rectangle, `dstPitch` bytes a row).
+void ScaleUpNearest(const uint32_t* src, int srcPitch, int x, int y, int w, int h, int factor,
+                    uint32_t* dst, int dstPitch);
+
+}  // namespace qandor

@@ -21,6 +21,7 @@ CommandTable BuildCommandTable() {
   RegisterVariableCommands(table);
   RegisterSystemCommands(table);
   RegisterWindowCommands(table);
+  RegisterMenuBarCommands(table);
   RegisterArchiveCommands(table);
   RegisterPictureLoadCommands(table);
   RegisterEffectCommands(table);

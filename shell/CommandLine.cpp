@@ -24,8 +24,11 @@ const char* UsageText() {
          "  --audio-out FILE    headless: write everything mixed as a WAV file\n"
          "  --fullscreen        start in full screen\n"
          "  --scale N           scale the window by N\n"
+         "  --version           show the version\n"
          "  --help              show this text\n";
 }
+
+const char* VersionText() { return "qandor 2.24\n"; }
 
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
   bool haveGameDir = false;
@@ -46,6 +49,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options,
       options.fullScreen = true;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
+    } else if (arg == "--version") {
+      options.showVersion = true;
     } else if (arg == "--input") {
       if (!value(options.inputFile)) return false;
     } else if (arg == "--dump-vars") {

@@ -20,11 +20,14 @@ struct RunOptions {
   bool fullScreen = false;     // SDL backend
   int scale = 0;               // SDL backend; 0 = fit the window
   bool showHelp = false;
+  bool showVersion = false;
 };
 
 // Parses argv[1..]. Returns false with `error` set for an unknown option, a
 // missing or bad value, or more than one game folder.
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options, std::string& error);
 const char* UsageText();
+// The program's name and version, one line.
+const char* VersionText();
 
 }  // namespace qandor

@@ -14,6 +14,7 @@
 #include "script/ScriptLoader.h"
 #include "script/Variables.h"
 #include "shell/Interpreter.h"
+#include "shell/MenuBar.h"
 #include "shell/ProgramExit.h"
 #include "shell/StartupSettings.h"
 #include "shell/WorkFolder.h"
@@ -49,6 +50,7 @@ void ResetCycleDefaults(Interpreter& in) {
   shell.resetRequested = 0;
   shell.restartRequested = 0;
   shell.checkedFontItem = kDefaultFontItem;
+  shell.menuCustomised = 0;
 
   TextState& text = in.text;
   text.menuTextSpeedChoice = 1;
@@ -63,7 +65,6 @@ void ResetCycleDefaults(Interpreter& in) {
   text.click.autoModeTime = 1000;
   text.click.autoClickTime = 0;
   text.click.clickVoice = {};
-  text.menuHasTextSpeed = 0;
   text.selection = SelectionSettings{};
   if (text.defaultFontFace.empty()) text.defaultFontFace = text.configuredFontFace;
 
@@ -155,6 +156,7 @@ void InitialiseCycle(Interpreter& in) {
 void RunInitialisationCycles(Interpreter& in) {
   ReadConfigFile(in);
   if (DebugMarkerPresent()) in.shell.debugMode = 1;
+  InstallStandardMenu(in);
   for (;;) {
     InitialiseCycle(in);
     do {

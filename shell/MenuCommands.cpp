@@ -1,12 +1,14 @@
 #include "shell/MenuCommands.h"
 
-#include <charconv>
-#include <optional>
 
 #include "platform/Encoding.h"
 #include "shell/Interpreter.h"
+#include "shell/MenuBar.h"
+#include "shell/ModalDialog.h"
+#include "shell/SettingsDialogs.h"
 #include "shell/WindowProc.h"
 #include "text/ClickWait.h"
+#include "text/InputDialog.h"
 
 namespace qandor {
 namespace {
@@ -17,6 +19,7 @@ void Post(Interpreter& in, uint32_t id, uint32_t wParam = 0, int32_t lParam = 0)
 
 void EnterFullScreen(Interpreter& in) {
   ShellState& shell = in.shell;
+  CheckMenuRadio(shell, kMenuFullScreen, {kMenuFullScreen, kMenuWindow});
   if (shell.fullScreen) return;
   if (!in.platform.SetFullScreen(true)) return;
   shell.fullScreen = 1;
@@ -27,6 +30,7 @@ void EnterFullScreen(Interpreter& in) {
 void EnterWindowMode(Interpreter& in) {
   ShellState& shell = in.shell;
   if (!shell.deleteMenu && shell.menuHidden) shell.menuHidden = 0;
+  CheckMenuRadio(shell, kMenuWindow, {kMenuFullScreen, kMenuWindow});
   if (!shell.fullScreen) return;
   shell.fullScreen = 0;
   bool changed = false;
@@ -38,27 +42,21 @@ void EnterWindowMode(Interpreter& in) {
   Post(in, WM_MOUSEMOVE, 0, MakeLParam(0, 1));
 }
 
-std::optional<int32_t> AskNumber(Interpreter& in) {
-  InputDialogRequest request;
-  request.numbersOnly = true;
-  std::optional<std::string> answer = in.platform.AskInput(request);
-  if (!answer) return std::nullopt;
-  int32_t value = 0;
-  const char* begin = answer->data();
-  auto [end, ec] = std::from_chars(begin, begin + answer->size(), value);
-  if (ec != std::errc() || end == begin) return 0;
-  return value;
+// The input dialog in number mode, with the layout of the last input command.
+int32_t AskNumber(Interpreter& in) {
+  InputQuestion question;
+  question.maxLength = kNumberInput;
+  return NumberOfAnswer(AskPlayer(in, question));
 }
 
 // With the debug marker present the version item sets a variable: the first
 // answer names a numeric variable, the second is its new value.
 void Version(Interpreter& in) {
   if (in.shell.debugMode) {
-    std::optional<int32_t> number = AskNumber(in);
-    if (!number) return;
-    std::optional<int32_t> value = AskNumber(in);
-    if (!value || *number < 0 || *number >= kVariableCount) return;
-    in.vars.numbers[*number] = *value;
+    const int32_t number = AskNumber(in);
+    const int32_t value = AskNumber(in);
+    if (number < 0 || number >= kVariableCount) return;
+    in.vars.numbers[number] = value;
     return;
   }
   ShowMessageBoxPaused(in, in.shell.versionLines[0] + "\n" + in.shell.versionLines[1],
@@ -71,44 +69,83 @@ void Reset(Interpreter& in) {
   if (answer == MessageBoxAnswer::Yes) in.shell.resetRequested = 1;
 }
 
-}  // namespace
+void ChooseFont(Interpreter& in, int id, const std::string& face) {
+  ShellState& shell = in.shell;
+  in.text.defaultFontFace = face;
+  SetMenuCheck(shell, shell.checkedFontItem, false);
+  SetMenuCheck(shell, id, true);
+  shell.checkedFontItem = id;
+}
 
-void RunMenuCommand(Interpreter& in, int id) {
+void Radio(Interpreter& in, int chosen, std::initializer_list<int> group) {
+  CheckMenuRadio(in.shell, chosen, group);
+}
+
+// The items of the installed faces have their list index as id.
+bool IsFontItem(const ShellState& shell, int id) {
+  return id >= 0 && static_cast<size_t>(id) < shell.fontNames.size() &&
+         !shell.fontNames[static_cast<size_t>(id)].empty();
+}
+
+void RunCommand(Interpreter& in, int id) {
   switch (id) {
     case kMenuEnd: Post(in, WM_CLOSE); break;
     case kMenuFullScreen: EnterFullScreen(in); break;
     case kMenuWindow: EnterWindowMode(in); break;
-    case kMenuDefaultFont:
-      in.text.defaultFontFace = in.text.configuredFontFace;
-      in.shell.checkedFontItem = kMenuDefaultFont;
-      break;
+    case kMenuDefaultFont: ChooseFont(in, kMenuDefaultFont, in.text.configuredFontFace); break;
     case kMenuVersion: Version(in); break;
     case kMenuSkip: StartSkipFromMenu(in); break;
     case kMenuClickPage:
-      if (!in.text.autoClickOn) in.text.pageAtATime = 1;
+      if (in.text.autoClickOn) break;
+      Radio(in, kMenuClickPage, {kMenuClickPage, kMenuClickDefault});
+      in.text.pageAtATime = 1;
       break;
-    case kMenuClickDefault: in.text.pageAtATime = 0; break;
+    case kMenuClickDefault:
+      Radio(in, kMenuClickDefault, {kMenuClickPage, kMenuClickDefault});
+      in.text.pageAtATime = 0;
+      break;
     case kMenuTextSlow:
     case kMenuTextMiddle:
-    case kMenuTextFast: in.text.menuTextSpeedChoice = id - kMenuTextSlow; break;
-    case kMenuWaveOn: in.sound.soundOn = 1; break;
-    case kMenuWaveOff: in.sound.soundOn = 0; break;
+    case kMenuTextFast:
+      Radio(in, id, {kMenuTextSlow, kMenuTextMiddle, kMenuTextFast});
+      in.text.menuTextSpeedChoice = id - kMenuTextSlow;
+      break;
+    case kMenuWaveOn:
+    case kMenuWaveOff:
+      Radio(in, id, {kMenuWaveOn, kMenuWaveOff});
+      in.sound.soundOn = id == kMenuWaveOn;
+      break;
     case kMenuAuto: in.text.autoMode = 1; break;
+    case kMenuCdDrive: RunCdFolderDialog(in); break;
     // Playing the current track again (CD on) and stopping the device (CD
-    // off) belong here when CD audio exists.
-    case kMenuCdOn: in.sound.cdEnabled = 1; break;
-    case kMenuCdOff: in.sound.cdEnabled = 0; break;
-    case kMenuKidokuOn: in.text.kidokuMode = 1; break;
-    case kMenuKidokuOff: in.text.kidokuMode = 0; break;
+    // off) belong to the CD player.
+    case kMenuCdOn:
+    case kMenuCdOff:
+      Radio(in, id, {kMenuCdOn, kMenuCdOff});
+      in.sound.cdEnabled = id == kMenuCdOn;
+      break;
+    case kMenuVolumeDialog: RunVolumeDialog(in); break;
+    case kMenuKidokuOn:
+    case kMenuKidokuOff:
+      Radio(in, id, {kMenuKidokuOn, kMenuKidokuOff});
+      in.text.kidokuMode = id == kMenuKidokuOn;
+      break;
+    case kMenuTextSpeedDialog: RunTextSpeedDialog(in); break;
     case kMenuReset: Reset(in); break;
     case kMenuToggleFullScreen:
       Post(in, WM_COMMAND, static_cast<uint32_t>(in.shell.fullScreen ? kMenuWindow : kMenuFullScreen));
       break;
     default:
-      // The settings dialogs, the CD items and the font list come with the
-      // menu bar and the sound subsystem.
+      if (IsFontItem(in.shell, id)) ChooseFont(in, id, in.shell.fontNames[static_cast<size_t>(id)]);
       break;
   }
+}
+
+}  // namespace
+
+void RunMenuCommand(Interpreter& in, int id) {
+  RunCommand(in, id);
+  PublishMenu(in);
 }
 
 }  // namespace qandor

@@ -21,13 +21,17 @@ inline constexpr int kMenuTextFast = 40016;
 inline constexpr int kMenuWaveOn = 40017;
 inline constexpr int kMenuWaveOff = 40018;
 inline constexpr int kMenuAuto = 40019;
+inline constexpr int kMenuCdDrive = 40020;
 inline constexpr int kMenuCdOn = 40021;
 inline constexpr int kMenuCdOff = 40022;
+inline constexpr int kMenuVolumeDialog = 40024;
 inline constexpr int kMenuKidokuOn = 40025;
 inline constexpr int kMenuKidokuOff = 40026;
 inline constexpr int kMenuReset = 40028;
 inline constexpr int kMenuToggleFullScreen = 40029;  // Alt+Enter
+inline constexpr int kMenuTextSpeedDialog = 40030;
 
+// Runs the command and hands the platform the menu with its new marks.
 void RunMenuCommand(Interpreter& in, int id);
 
 }  // namespace qandor

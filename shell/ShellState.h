@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/MenuModel.h"
 
 namespace qandor {
 
@@ -25,6 +28,16 @@ struct ShellState {
   int menuHidden = 0;
   int deleteMenu = 0;
   int checkedFontItem = 40004;
+
+  // The menu bar (Shift-JIS texts) and whether the window shows it.
+  MenuBarEntries menu;
+  bool menuAttached = false;
+  int menuCustomised = 0;  // `resetmenu` ran in this initialisation cycle
+  // Face names (Shift-JIS) by the id of their font item; fontCount counts
+  // the faces of the last listing.
+  std::vector<std::string> fontNames;
+  int fontCount = 0;
+  int dialogOpen = 0;  // a modal dialog of the shell is open
   int quitRequested = 0;
   int resetRequested = 0;
   int restartRequested = 0;  // system menu's return to the title

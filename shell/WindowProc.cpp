@@ -71,6 +71,8 @@ void MouseMove(Interpreter& in, int32_t lParam) {
   if (shell.deleteMenu || !shell.fullScreen) return;
   if (shell.lastMouseY < kMenuBarZone && shell.menuHidden) shell.menuHidden = 0;
   else if (shell.lastMouseY >= kMenuBarZone && !shell.menuHidden) shell.menuHidden = 1;
+  else return;
+  in.platform.ShowMenuBar(!shell.menuHidden);
 }
 
 // A button release while auto or skip mode runs only stops that mode.
@@ -89,7 +91,9 @@ void WindowProc(Interpreter& in, const Message& message) {
   switch (message.id) {
     case WM_PAINT: Paint(in); break;
     case WM_SIZE:
-      if (message.wParam == SIZE_RESTORED && shell.fullScreen) {
+      // Back to full screen only where the desktop is wider than the game.
+      if (message.wParam == SIZE_RESTORED && shell.fullScreen &&
+          in.platform.DesktopSize().width > shell.screenWidth) {
         shell.fullScreen = 0;
         in.platform.PostMessage({WM_COMMAND, static_cast<uint32_t>(kMenuFullScreen), 0});
       }
@@ -99,8 +103,10 @@ void WindowProc(Interpreter& in, const Message& message) {
     case WM_COMMAND: RunMenuCommand(in, static_cast<int>(message.wParam & 0xFFFF)); break;
     case WM_CHAR: Character(in, message.wParam); break;
     case WM_SYSKEYUP:
-      if (message.wParam == VK_MENU && shell.fullScreen && shell.menuHidden && !shell.deleteMenu)
+      if (message.wParam == VK_MENU && shell.fullScreen && shell.menuHidden && !shell.deleteMenu) {
         shell.menuHidden = 0;
+        in.platform.ShowMenuBar(true);
+      }
       break;
     case WM_MOUSEMOVE: MouseMove(in, message.lParam); break;
     case WM_LBUTTONUP:

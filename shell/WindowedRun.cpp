@@ -43,7 +43,10 @@ int RunWindowed(const RunOptions& options) {
   display.fullScreen = options.fullScreen;
   std::unique_ptr<SdlPlatform> platform = SdlPlatform::Open(display, error);
   if (!platform) {
-    std::fprintf(stderr, "qandor: %s (use --headless to run without a window)\n", error.c_str());
+    std::fprintf(stderr,
+                 "qandor: %s\nqandor: use --headless to run without a window, or run it under "
+                 "xvfb-run\n",
+                 error.c_str());
     return kExitRefused;
   }
   std::string startDirectory = CurrentDirectory();

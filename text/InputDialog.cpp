@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 #include "platform/Encoding.h"
 #include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
+#include "shell/ModalDialog.h"
 #include "shell/WindowProc.h"
 
 namespace qandor {
@@ -55,25 +55,33 @@ std::string InputRefusal(std::string_view answer, int maxLength, bool fullWidth)
 std::string AskPlayer(Interpreter& in, const InputQuestion& question) {
   const bool numbers = question.maxLength == kNumberInput;
   const char* title = numbers ? "数値入力" : "文字列入力";
-  InputDialogRequest request;
-  request.titleUtf8 = SjisToUtf8(title);
-  request.promptUtf8 = SjisToUtf8(question.prompt);
-  request.defaultTextUtf8 = SjisToUtf8(question.defaultText);
-  request.maxLength = numbers ? 0 : std::max(question.maxLength, 0);
-  request.numbersOnly = numbers;
-  for (int attempt = 0; attempt < kMaxUnansweredDialogs; ++attempt) {
-    std::optional<std::string> typed = in.platform.AskInput(request);
-    if (!typed) {
-      if (!question.defaultText.empty()) return question.defaultText;
-      continue;
+  DialogState dialog;
+  dialog.kind = DialogKind::Input;
+  dialog.titleUtf8 = SjisToUtf8(title);
+  dialog.promptUtf8 = SjisToUtf8(question.prompt);
+  dialog.textUtf8 = SjisToUtf8(question.defaultText);
+  dialog.maxLength = numbers ? 0 : std::max(question.maxLength, 0);
+  dialog.numbersOnly = numbers;
+  std::string answer;
+  int unanswered = 0;
+  RunModalDialog(in, dialog, [&](DialogAction action) {
+    if (action == DialogAction::Changed) return false;
+    if (action == DialogAction::Cancel) {
+      // Esc takes the default text; without one the dialog stays open.
+      if (question.defaultText.empty()) return false;
+      answer = question.defaultText;
+      return true;
     }
-    std::string answer = CutToField(Utf8ToSjis(*typed));
+    answer = CutToField(Utf8ToSjis(dialog.textUtf8));
     const std::string refusal = InputRefusal(answer, question.maxLength, question.fullWidth);
-    if (refusal.empty()) return answer;
+    if (refusal.empty()) return true;
     ShowMessageBoxPaused(in, refusal, title, MessageBoxKind::Ok, MessageBoxIcon::Error);
-    request.defaultTextUtf8 = SjisToUtf8(answer);
-  }
-  ReportError(in, "エラー", Format("%sに答えが得られませんでした。", title));
+    if (action == DialogAction::Unanswered && ++unanswered >= kMaxUnansweredDialogs)
+      ReportError(in, "エラー", Format("%sに答えが得られませんでした。", title));
+    dialog.textUtf8 = SjisToUtf8(answer);
+    return false;
+  });
+  return answer;
 }
 
 int32_t NumberOfAnswer(std::string_view answer) {

@@ -14,6 +14,7 @@
 #include "script/commands/Loops.h"
 #include "graphics/Animation.h"
 #include "shell/Interpreter.h"
+#include "shell/MenuBar.h"
 #include "shell/ProgramExit.h"
 #include "shell/WindowProc.h"
 
@@ -285,6 +286,7 @@ void GetTimer(Interpreter& in, int) {
 // The menu's font and the text window's font become the configured face:
 // "ＭＳ ゴシック" unless the define block chose another with `defaultfont`.
 void Game(Interpreter& in, int) {
+  SetUpMenuAtGame(in);
   in.text.defaultFontFace = in.text.configuredFontFace;
   in.text.fontFace = in.text.configuredFontFace;
   in.script.gameReached = 1;

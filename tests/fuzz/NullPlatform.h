@@ -42,7 +42,6 @@ class NullPlatform : public Platform {
                                   MessageBoxIcon) override {
     return kind == MessageBoxKind::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
   }
-  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
   bool LaunchProgram(const std::vector<std::string>&, const std::vector<std::string>&) override {
     return false;
   }

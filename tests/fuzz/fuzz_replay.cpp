@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       while (platform.PeekMessage(message, true)) {
       }
       platform.ShowMessageBox("", "", qandor::MessageBoxKind::YesNo, qandor::MessageBoxIcon::None);
-      platform.AskInput({});
+      qandor::DialogState dialog;
+      dialog.kind = i % 2 ? qandor::DialogKind::Input : qandor::DialogKind::Volume;
+      dialog.sliders.resize(3);
+      platform.PollDialog(dialog);
     }
   }
   return 0;

@@ -122,10 +122,13 @@ TEST(HeadlessPlatform, InputDialogTakesTypedTextOrTheDefault) {
   HeadlessPlatform p;
   p.SetReportStream(nullptr);
   p.SetReplay(Parse("0 type 太郎\n"));
-  InputDialogRequest request;
-  request.defaultTextUtf8 = "既定";
-  EXPECT_EQ(p.AskInput(request), "太郎");
-  EXPECT_EQ(p.AskInput(request), "既定");
+  DialogState dialog;
+  dialog.textUtf8 = "既定";
+  EXPECT_EQ(p.PollDialog(dialog), DialogAction::Ok);
+  EXPECT_EQ(dialog.textUtf8, "太郎");
+  dialog.textUtf8 = "既定";
+  EXPECT_EQ(p.PollDialog(dialog), DialogAction::Unanswered);
+  EXPECT_EQ(dialog.textUtf8, "既定");
 }
 
 TEST(HeadlessPlatform, KeyStateAndPointerFollowTheReplay) {

@@ -25,6 +25,8 @@ struct RecordingTarget : ReplayTarget {
   Point ReplayPointer() override { return pointer; }
   void ReplayShot(const std::string& f) override { shots.push_back(f); }
   void ReplayDump(const std::string& f) override { dumps.push_back(f); }
+  void ReplayMenuClick(const std::string& path) override { menuClicks.push_back(path); }
+  std::vector<std::string> menuClicks;
 };
 
 std::vector<ReplayEvent> Parse(const std::string& text) {
@@ -89,6 +91,12 @@ TEST(ReplayParse, ReportsTheLineOfABadEvent) {
       {"0 answer maybe\n", "line 1: answer needs yes, no, ok or cancel"},
       {"0 close now\n", "line 1: unexpected text after the event"},
       {"0 shot\n", "line 1: shot needs a file name"},
+      {"0 slider 1\n", "line 1: slider needs an index N and a value"},
+      {"0 slider x 5\n", "line 1: slider needs an index N and a value"},
+      {"0 folder\n", "line 1: folder needs a folder name or default"},
+      {"0 ok now\n", "line 1: unexpected text after the event"},
+      {"0 button x down\n", "line 1: unknown controller button"},
+      {"0 button a held\n", "line 1: button needs down or up"},
   };
   for (const auto& [text, message] : cases) {
     std::vector<ReplayEvent> events;
@@ -141,7 +149,9 @@ TEST(ReplayPlayer, QueuesAnswersAndTextsAndCallsHooks) {
   EXPECT_EQ(player.TakeAnswer(), MessageBoxAnswer::No);
   EXPECT_EQ(player.TakeAnswer(), MessageBoxAnswer::Yes);
   EXPECT_FALSE(player.TakeAnswer());
-  EXPECT_EQ(player.TakeTypedText(), "abc");
+  DialogState input;
+  EXPECT_EQ(player.AnswerDialog(input), DialogAction::Ok);
+  EXPECT_EQ(input.textUtf8, "abc");
   EXPECT_EQ(target.shots, std::vector<std::string>{"a.png"});
   EXPECT_EQ(target.dumps, std::vector<std::string>{"d.json"});
 }
@@ -186,6 +196,45 @@ TEST(ReplayFile, RefusesFilesThatAreNotPlainReplays) {
   EXPECT_EQ(events.size(), 1u);
   std::string cmd = "rm -rf " + folder;
   (void)std::system(cmd.c_str());
+}
+
+TEST(ReplayPlayer, DialogInputsApplyToTheDialogThatFitsThem) {
+  RecordingTarget target;
+  ReplayPlayer player(Parse("0 slider 1 70\n0 type abc\n0 folder cd2\n0 ok\n0 cancel\n"));
+  player.DeliverDue(0, target);
+  DialogState volume;
+  volume.kind = DialogKind::Volume;
+  volume.sliders.resize(3);
+  EXPECT_EQ(player.AnswerDialog(volume), DialogAction::Changed);
+  EXPECT_EQ(volume.sliders[1].value, 70);
+  // The typed text and the folder do not fit a volume dialog: dropped.
+  EXPECT_EQ(player.AnswerDialog(volume), DialogAction::Ok);
+  EXPECT_EQ(player.AnswerDialog(volume), DialogAction::Cancel);
+  EXPECT_EQ(player.AnswerDialog(volume), DialogAction::Unanswered);
+}
+
+TEST(ReplayPlayer, ASettingsDialogWaitsWhileTheReplayHasEventsToCome) {
+  RecordingTarget target;
+  ReplayPlayer player(Parse("500 ok\n"));
+  DialogState speed;
+  speed.kind = DialogKind::TextSpeed;
+  EXPECT_EQ(player.AnswerDialog(speed), DialogAction::None);
+  DialogState input;  // an input dialog does not wait: the old replays rely on it
+  EXPECT_EQ(player.AnswerDialog(input), DialogAction::Unanswered);
+  player.DeliverDue(500, target);
+  EXPECT_EQ(player.AnswerDialog(speed), DialogAction::Ok);
+}
+
+TEST(ReplayPlayer, ControllerButtonsActAsMouseAndKeys) {
+  RecordingTarget target;
+  ReplayPlayer player(Parse("0 button back down\n0 button a down\n0 button a up\n5 button back up\n"));
+  player.DeliverDue(0, target);
+  EXPECT_EQ(target.keys, (std::set<int>{VK_CONTROL}));
+  ASSERT_EQ(target.messages.size(), 3u);
+  EXPECT_EQ(target.messages[1].id, WM_LBUTTONDOWN);
+  EXPECT_EQ(target.messages[2].id, WM_LBUTTONUP);
+  player.DeliverDue(5, target);
+  EXPECT_TRUE(target.keys.empty());
 }
 
 }  // namespace

@@ -138,11 +138,15 @@ TEST_F(SdlPlatformTest, ReplayAnswersMessageBoxesAndDialogs) {
             MessageBoxAnswer::No);
   EXPECT_EQ(platform->ShowMessageBox("q", "c", MessageBoxKind::YesNo, MessageBoxIcon::Question),
             MessageBoxAnswer::Yes);
-  EXPECT_EQ(platform->AskInput({}), std::optional<std::string>("Hanako"));
+  DialogState dialog;
+  platform->OpenDialog(dialog);
+  EXPECT_EQ(platform->PollDialog(dialog), DialogAction::Ok);
+  EXPECT_EQ(dialog.textUtf8, "Hanako");
   // Unanswered while the replay still runs: the default, as headless.
-  InputDialogRequest request;
-  request.defaultTextUtf8 = "Taro";
-  EXPECT_EQ(platform->AskInput(request), std::optional<std::string>("Taro"));
+  dialog.textUtf8 = "Taro";
+  EXPECT_EQ(platform->PollDialog(dialog), DialogAction::Unanswered);
+  EXPECT_EQ(dialog.textUtf8, "Taro");
+  platform->CloseDialog();
 }
 
 TEST_F(SdlPlatformTest, StartUpTimeBeforeTheWindowIsShownIsNotOnTheClock) {

@@ -68,7 +68,6 @@ class FakePlatform : public Platform {
     messageBoxes.push_back(text);
     return MessageBoxAnswer::Ok;
   }
-  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
 };
 
 class ScriptTest : public ::testing::Test {

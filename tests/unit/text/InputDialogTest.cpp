@@ -49,17 +49,21 @@ TEST(InputDialogTest, NumberAnswersKeepTheirSignAndStayInRange) {
   EXPECT_EQ(NumberOfAnswer("-99999999999999999999"), -2147483647 - 1);
 }
 
-// A platform whose input dialog gives the queued answers, then cancels.
+// A platform whose input dialog gives the queued answers (OK with the
+// text), then has no answer. `shown` records the dialog as each answer
+// found it.
 class DialogPlatform : public test::FakePlatform {
  public:
-  std::deque<std::optional<std::string>> answers;
-  std::vector<InputDialogRequest> requests;
-  std::optional<std::string> AskInput(const InputDialogRequest& request) override {
-    requests.push_back(request);
-    if (answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = answers.front();
+  std::deque<std::string> answers;
+  std::vector<DialogState> shown;
+  int opened = 0;
+  void OpenDialog(const DialogState&) override { ++opened; }
+  DialogAction PollDialog(DialogState& dialog) override {
+    shown.push_back(dialog);
+    if (answers.empty()) return DialogAction::Unanswered;
+    dialog.textUtf8 = answers.front();
     answers.pop_front();
-    return answer;
+    return DialogAction::Ok;
   }
 };
 
@@ -73,9 +77,10 @@ TEST_F(AskPlayerTest, AsksAgainAfterARefusalWithTheRefusedText) {
   platform.answers = {SjisToUtf8("あいうえおか"), SjisToUtf8("あい")};
   InputQuestion question{"名前は？", "", 10, true};
   EXPECT_EQ(AskPlayer(in, question), "あい");
-  ASSERT_EQ(platform.requests.size(), 2u);
-  EXPECT_EQ(platform.requests[0].titleUtf8, SjisToUtf8("文字列入力"));
-  EXPECT_EQ(platform.requests[1].defaultTextUtf8, SjisToUtf8("あいうえおか"));
+  ASSERT_EQ(platform.shown.size(), 2u);
+  EXPECT_EQ(platform.opened, 1);  // the dialog stays open over the refusal
+  EXPECT_EQ(platform.shown[0].titleUtf8, SjisToUtf8("文字列入力"));
+  EXPECT_EQ(platform.shown[1].textUtf8, SjisToUtf8("あいうえおか"));
   ASSERT_EQ(platform.messageBoxes.size(), 1u);
   EXPECT_EQ(platform.messageBoxes[0], SjisToUtf8("文字列が長すぎます。"));
 }
@@ -86,10 +91,16 @@ TEST_F(AskPlayerTest, CancellingGivesTheDefaultText) {
 }
 
 TEST_F(AskPlayerTest, ADialogThatIsNeverAnsweredEndsTheRunInsteadOfHanging) {
-  InputQuestion question{"年は？", "", kNumberInput, false};
+  InputQuestion question{"名前は？", "", 8, false};
   EXPECT_THROW(AskPlayer(in, question), FatalError);
-  EXPECT_EQ(platform.requests.at(0).titleUtf8, SjisToUtf8("数値入力"));
-  EXPECT_TRUE(platform.requests.at(0).numbersOnly);
+  EXPECT_EQ(platform.opened, 1);
+}
+
+TEST_F(AskPlayerTest, NumberModeHasItsTitleAndTakesTheEmptyAnswer) {
+  InputQuestion question{"年は？", "", kNumberInput, false};
+  EXPECT_EQ(AskPlayer(in, question), "");
+  EXPECT_EQ(platform.shown.at(0).titleUtf8, SjisToUtf8("数値入力"));
+  EXPECT_TRUE(platform.shown.at(0).numbersOnly);
 }
 
 TEST_F(AskPlayerTest, KeepsAtMostTheFieldsBytesWithoutSplittingACharacter) {
