@@ -58,7 +58,6 @@ class BudgetPlatform : public Platform {
                                   MessageBoxIcon) override {
     return MessageBoxAnswer::Ok;
   }
-  std::optional<std::string> AskInput(const InputDialogRequest&) override { return std::nullopt; }
 };
 
 void LoadText(Interpreter& in, const std::string& text) {

@@ -346,6 +346,7 @@ void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
       break;
     case ReplayKind::WindowShot:
       target.ReplayWindowShot(event.text);
+      break;
     case ReplayKind::MenuClick:
       target.ReplayMenuClick(event.text);
       break;
