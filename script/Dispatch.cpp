@@ -33,6 +33,7 @@ CommandTable BuildCommandTable() {
   RegisterLookbackCommands(table);
   RegisterSystemMenuCommands(table);
   RegisterSaveCommands(table);
+  RegisterDebugCommands(table);
   return table;
 }
 
