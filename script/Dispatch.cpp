@@ -36,6 +36,7 @@ CommandTable BuildCommandTable() {
   RegisterSystemMenuCommands(table);
   RegisterSaveCommands(table);
   RegisterButtonCommands(table);
+  RegisterDebugCommands(table);
   return table;
 }
 

@@ -62,6 +62,9 @@ class SelectionRun {
   int menuLeft_ = 0, menuTop_ = 0, menuRight_ = 0;
   int highlighted_ = -1;
   uint32_t repeatAt_ = 0;
+  // Set when the lookback closes: the Down or Up that closed it must not
+  // also move the highlight, so the arrows wait until both are up.
+  bool arrowsHeldOver_ = false;
 };
 
 void SelectionRun::ShowWindow() {
@@ -176,7 +179,8 @@ void SelectionRun::ArrowKeys() {
   Platform& p = in_.platform;
   if (Count() == 0 || !p.IsForeground()) return;
   const bool up = p.IsKeyDown(VK_UP), down = !up && p.IsKeyDown(VK_DOWN);
-  if (!up && !down) return;
+  if (!up && !down) arrowsHeldOver_ = false;
+  if ((!up && !down) || arrowsHeldOver_) return;
   const uint32_t now = p.Now();
   if (!Reached(now, repeatAt_)) return;
   repeatAt_ = now + kArrowRepeatMs;
@@ -245,6 +249,7 @@ int SelectionRun::Run() {
     if (shell.lastMessage == WM_MOUSEWHEEL && shell.lastMouseX > 0) {
       in_.text.click.lastWaitKind = kLastWaitSelection;
       ShowLookback(in_);
+      arrowsHeldOver_ = true;
     }
     const bool esc = p.IsForeground() && p.IsKeyDown(VK_ESCAPE);
     if (shell.rightClicked || esc) {

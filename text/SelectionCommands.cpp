@@ -52,6 +52,9 @@ void ReadLineList(Interpreter& in, std::vector<std::string>& lines, std::vector<
 constexpr const char* kTooManyLines = "選択肢が多すぎます（最大50個です）。";
 
 int RunScriptSelection(Interpreter& in, const std::vector<std::string>& lines) {
+  // With every line switched off by an empty string nothing could ever be
+  // chosen: the game would wait for good.
+  if (lines.empty()) ReportError(in, "エラー", "選択肢がひとつもありません（すべて空文字列です）。");
   const TextWindow& w = in.text.window;
   return RunSelection(in, lines, w.column, w.row, ScriptSelectionStyle(in));
 }

@@ -1,0 +1,59 @@
+// Commands that help authors debug their scripts: chkdbg, createdebugwindow
+// and grptest.
+#include <algorithm>
+#include <string>
+
+#include "graphics/ImageAnalysis.h"
+#include "graphics/ImageObject.h"
+#include "graphics/ImageTag.h"
+#include "platform/Paths.h"
+#include "script/ErrorReport.h"
+#include "script/Readers.h"
+#include "script/Variables.h"
+#include "script/commands/CommandFamilies.h"
+#include "shell/Interpreter.h"
+
+namespace qandor {
+namespace {
+
+// The file an author puts in the game folder to mark his own machine.
+constexpr const char* kAuthorMarkerFile = "86420753";
+
+void ChkDbg(Interpreter& in, int) {
+  const int32_t n = ReadNumericVariableNumber(in, "chkdbgの第一引数は数字変数です。");
+  SetNumericVariable(in, n, IsRegularFile(ResolvePath(kAuthorMarkerFile)) ? 1 : 0);  // not limited
+}
+
+// Shows the analysed 640 x 480 picture in the window, as far as the screen
+// reaches.
+void ShowAnalysedPicture(Interpreter& in, const ImageObject& picture) {
+  const int right = std::min(kAnalysisWidth, in.shell.screenWidth) - 1;
+  const int bottom = std::min(kAnalysisHeight, in.shell.screenHeight) - 1;
+  in.platform.Present(picture.dib.View(), Rect{0, 0, right, bottom});
+}
+
+// The picture is analysed as it would show at (0, 0) of a 640 x 480 window:
+// a smaller picture is padded with black, so the walk never leaves it.
+void GrpTest(Interpreter& in, int) {
+  std::string name;
+  ReadStringArgument(in, name);
+  ImageObject loaded;
+  LoadImageTag(in, loaded, name);
+  ImageObject picture;
+  picture.CreateSurface(kAnalysisWidth, kAnalysisHeight);
+  picture.BlitInto(0, 0, kAnalysisWidth, kAnalysisHeight, loaded, 0, 0);
+  ShowAnalysedPicture(in, picture);
+  const std::string report = DifferenceReport(name, CountChannelDifferences(picture.dib));
+  if (!WriteFileAtomically(ResolvePath("out.txt"), report)) {
+    ReportError(in, "エラー", "ファイルout.txtを書き込めません。");
+  }
+}
+
+}  // namespace
+
+void RegisterDebugCommands(CommandTable& table) {
+  RegisterCommand(table, "chkdbg", ChkDbg);
+  RegisterCommand(table, "grptest", GrpTest);
+}
+
+}  // namespace qandor
