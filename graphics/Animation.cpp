@@ -1,5 +1,7 @@
 #include "graphics/Animation.h"
 
+#include <algorithm>
+
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "graphics/Sprites.h"
@@ -53,6 +55,31 @@ bool AdvanceCell(ImageObject& image, uint32_t now) {
   return true;
 }
 
+uint32_t CellDelay(const ImageObject& image) {
+  if (image.cellDelay != -1) return static_cast<uint32_t>(image.cellDelay);
+  return static_cast<uint32_t>(image.cellDelays[static_cast<size_t>(image.cell)]);
+}
+
+// Whether AdvanceCell changes the picture once its delay has passed.
+bool WillAdvance(const ImageObject& image) {
+  if (image.cellCount <= 1) return false;
+  if (image.cellDelay == -1 &&
+      (image.cell < 0 || image.cell >= static_cast<int>(image.cellDelays.size()))) {
+    return false;
+  }
+  const long long next = static_cast<long long>(image.cell) + image.cellStep;
+  if (next < image.cellCount && next >= 0) return true;
+  return image.loopMode == kLoopWrap || image.loopMode == kLoopBounce;
+}
+
+// Moves `due` (as time ahead of `now`) to the picture's next cell change.
+void EarlierCellChange(const ImageObject& image, uint32_t now, uint32_t& ahead) {
+  if (!WillAdvance(image)) return;
+  const uint32_t change = image.frameTime + CellDelay(image) + 1;
+  const int32_t until = static_cast<int32_t>(change - now);
+  ahead = std::min(ahead, static_cast<uint32_t>(std::max(until, 0)));
+}
+
 // Visits the shown sprites, then the standing pictures; stops early when
 // input is waiting. True when something was marked.
 bool AdvanceAnimations(Interpreter& in, uint32_t now) {
@@ -78,6 +105,31 @@ bool AdvanceAnimations(Interpreter& in, uint32_t now) {
 }
 
 }  // namespace
+
+uint32_t NextAnimationDue(Interpreter& in, uint32_t now, uint32_t limit) {
+  const int32_t untilLimit = static_cast<int32_t>(limit - now);
+  uint32_t ahead = static_cast<uint32_t>(std::max(untilLimit, 0));
+  ScreenModel& model = in.graphics.screen;
+  for (const Sprite& sprite : model.sprites) {
+    if (sprite.spriteTag.empty() || !sprite.spriteVisible || IsLayerSprite(sprite)) continue;
+    EarlierCellChange(sprite.spriteImage, now, ahead);
+  }
+  for (const StandingPicture& picture : model.standing) {
+    if (!picture.tag.empty()) EarlierCellChange(picture.image, now, ahead);
+  }
+  return now + ahead;
+}
+
+WaitAnimations::WaitAnimations(Interpreter& in, uint32_t deadline)
+    : in_(in), deadline_(deadline), due_(NextAnimationDue(in, in.platform.Now(), deadline)) {}
+
+void WaitAnimations::Tick(bool messageHandled) {
+  const uint32_t now = in_.platform.Now();
+  const bool due = static_cast<int32_t>(now - due_) >= 0;
+  if (!due && !(messageHandled && in_.shell.lastMessage != WM_TIMER)) return;
+  AnimationTick(in_);
+  due_ = NextAnimationDue(in_, in_.platform.Now(), deadline_);
+}
 
 void AnimationTick(Interpreter& in) {
   if (!AdvanceAnimations(in, in.platform.Now())) return;

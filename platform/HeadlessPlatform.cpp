@@ -36,27 +36,81 @@ void HeadlessPlatform::Sleep(uint32_t ms) {
   AdvanceTo(now_ + ms);
 }
 
-void HeadlessPlatform::AdvanceTo(uint64_t target) {
-  for (;;) {
-    uint64_t next = target;
-    if (player_.HasPending()) next = std::min<uint64_t>(next, std::max<uint64_t>(player_.NextTime(), now_));
-    for (const auto& [id, timer] : timers_) next = std::min(next, timer.due);
-    if (limitSet_ && !limitReached_) next = std::min<uint64_t>(next, limit_);
-    now_ = std::max(now_, next);
-    PullAudio();
-
-    for (auto& [id, timer] : timers_) {
-      if (timer.due > now_) continue;
-      queue_.PostTimerTick(id);
-      timer.due += timer.period;
-      if (timer.due <= now_) timer.due = now_ + timer.period;
-    }
+void HeadlessPlatform::StatementSlice() {
+  if (++statementsThisMs_ < kStatementsPerMs) {
     DeliverDue();
-    if (limitSet_ && !limitReached_ && now_ >= limit_) {
-      limitReached_ = true;
-      if (limitHook_) limitHook_();
-    }
-    if (now_ >= target) return;
+    return;
+  }
+  statementsThisMs_ = 0;
+  AdvanceTo(now_ + 1);
+}
+
+// The first millisecond is Sleep(1). Then, while nothing has arrived, the
+// clock goes straight to the next stop: the deadline, a replay event or the
+// time limit. Window-timer ticks on the way merge into one, which falls due
+// at the last tick before that stop (the queue's rule: at most one tick of a
+// timer waits), so the wait still handles the timer's work before it ends.
+void HeadlessPlatform::SleepUntil(uint32_t deadline) {
+  const int32_t ahead = static_cast<int32_t>(deadline - static_cast<uint32_t>(now_));
+  const uint64_t target = now_ + static_cast<uint64_t>(std::max(ahead, 1));
+  AdvanceTo(now_ + 1);
+  if (now_ >= target || !queue_.Empty()) return;
+  uint64_t stop = target;
+  if (player_.HasPending()) stop = std::min<uint64_t>(stop, std::max<uint64_t>(player_.NextTime(), now_));
+  if (limitSet_ && !limitReached_) stop = std::min<uint64_t>(stop, limit_);
+  if (!MergeTicksBefore(stop)) AdvanceToNextStop(stop);
+}
+
+bool HeadlessPlatform::MergeTicksBefore(uint64_t stop) {
+  uint64_t lastTick = 0;
+  bool any = false;
+  for (const auto& [id, timer] : timers_) {
+    if (timer.due >= stop) continue;
+    const uint64_t last = timer.due + (stop - 1 - timer.due) / timer.period * timer.period;
+    lastTick = std::max(lastTick, last);
+    any = true;
+  }
+  if (!any) return false;
+  now_ = lastTick;
+  PullAudio();
+  for (auto& [id, timer] : timers_) {
+    if (timer.due > now_) continue;
+    queue_.PostTimerTick(id);
+    timer.due += ((now_ - timer.due) / timer.period + 1) * timer.period;
+  }
+  DeliverDue();
+  return true;
+}
+
+bool HeadlessPlatform::InputExhausted() {
+  DeliverDue();
+  return !player_.HasPending() && !limitSet_ && queue_.OnlyTimerTicks();
+}
+
+void HeadlessPlatform::AdvanceTo(uint64_t target) {
+  do {
+    AdvanceToNextStop(target);
+  } while (now_ < target);
+}
+
+void HeadlessPlatform::AdvanceToNextStop(uint64_t target) {
+  uint64_t next = target;
+  if (player_.HasPending()) next = std::min<uint64_t>(next, std::max<uint64_t>(player_.NextTime(), now_));
+  for (const auto& [id, timer] : timers_) next = std::min(next, timer.due);
+  if (limitSet_ && !limitReached_) next = std::min<uint64_t>(next, limit_);
+  now_ = std::max(now_, next);
+  PullAudio();
+
+  for (auto& [id, timer] : timers_) {
+    if (timer.due > now_) continue;
+    queue_.PostTimerTick(id);
+    timer.due += timer.period;
+    if (timer.due <= now_) timer.due = now_ + timer.period;
+  }
+  DeliverDue();
+  if (limitSet_ && !limitReached_ && now_ >= limit_) {
+    limitReached_ = true;
+    if (limitHook_) limitHook_();
   }
 }
 

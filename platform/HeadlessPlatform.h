@@ -1,6 +1,7 @@
 // The backend without a window or devices. Its clock is virtual: Sleep(ms)
 // only advances it, so long waits take no real time and every run is
-// deterministic. Input comes from a replay (platform/Replay.h); window timers
+// deterministic. Statements cost virtual time too (StatementSlice), so a
+// loop that never waits still reaches a time limit. Input comes from a replay (platform/Replay.h); window timers
 // tick in virtual time; message boxes and the input dialog are answered from
 // the replay, and an unanswered one is printed to standard error.
 #pragma once
@@ -22,6 +23,9 @@ namespace qandor {
 
 class HeadlessPlatform : public Platform, private ReplayTarget {
  public:
+  // The virtual running time of statements: 1 ms per this many.
+  static constexpr uint32_t kStatementsPerMs = 1000;
+
   HeadlessPlatform();
 
   void SetReplay(std::vector<ReplayEvent> events) { player_ = ReplayPlayer(std::move(events)); }
@@ -61,6 +65,11 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
 
   uint32_t Now() override { return now_; }
   void Sleep(uint32_t ms) override;
+  // Every kStatementsPerMs statements move the clock on by 1 ms, so a loop
+  // that polls the clock or never waits still sees time pass.
+  void StatementSlice() override;
+  void SleepUntil(uint32_t deadline) override;
+  bool InputExhausted() override;
 
   bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override;
   void RemoveMessages(uint32_t id) override { queue_.RemoveAll(id); }
@@ -115,6 +124,12 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   // Advances the clock to `target`, delivering timer ticks and replay events
   // at the moments they fall due.
   void AdvanceTo(uint64_t target);
+  // Moves the clock to the first of `target`, the next timer tick, the next
+  // replay event and the time limit, and delivers what falls due there.
+  void AdvanceToNextStop(uint64_t target);
+  // Moves the clock to the last timer tick before `stop`, with one tick of
+  // each timer that fell due on the way; false when no tick falls due.
+  bool MergeTicksBefore(uint64_t stop);
   void DeliverDue();
 
   void PostReplayMessage(const Message& message) override { queue_.Post(message); }
@@ -130,6 +145,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void ReplayMenuClick(const std::string& pathUtf8) override;
 
   uint64_t now_ = 0;
+  uint32_t statementsThisMs_ = 0;
   MessageQueue queue_;
   std::map<uint32_t, Timer> timers_;
   std::set<int> keysDown_;

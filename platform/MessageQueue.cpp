@@ -23,6 +23,11 @@ bool MessageQueue::Contains(uint32_t id, uint32_t wParam) const {
                      [&](const Message& m) { return m.id == id && m.wParam == wParam; });
 }
 
+bool MessageQueue::OnlyTimerTicks() const {
+  return std::all_of(messages_.begin(), messages_.end(),
+                     [](const Message& m) { return m.id == WM_TIMER; });
+}
+
 void MessageQueue::PostTimerTick(uint32_t timerId) {
   if (!Contains(WM_TIMER, timerId)) messages_.push_back({WM_TIMER, timerId, 0});
 }

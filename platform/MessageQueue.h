@@ -24,6 +24,8 @@ class MessageQueue {
   void RemoveTimerTicks(uint32_t timerId);
 
   bool Empty() const { return messages_.empty(); }
+  // True when nothing but timer ticks waits (an empty queue too).
+  bool OnlyTimerTicks() const;
   Message& Back() { return messages_.back(); }
 
  private:

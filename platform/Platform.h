@@ -150,6 +150,23 @@ class Platform {
   // deterministic; a window run without a replay gives a different value at
   // every start.
   virtual uint32_t TickCount() { return Now(); }
+  // The main loop calls this once before every statement. The default
+  // yields (Sleep(0)); the window backend instead looks at its events and
+  // gives the processor away once per short slice of running, and the
+  // headless backend charges the statement its fixed virtual running time.
+  virtual void StatementSlice() { Sleep(0); }
+  // A wait's sleep: until the clock reaches `deadline` or something may have
+  // arrived for the queue, whichever comes first. The default sleeps 1 ms;
+  // the headless backend moves its clock straight to the next timer tick,
+  // replay event or time limit before the deadline.
+  virtual void SleepUntil(uint32_t deadline) {
+    (void)deadline;
+    Sleep(1);
+  }
+  // True when no input can arrive any more: nothing waits in the queue but
+  // timer ticks, no replay event is left and no time limit will end the run.
+  // A window always has a player, so only the headless backend says yes.
+  virtual bool InputExhausted() { return false; }
 
   // Message queue. Backends turn their input events and timer ticks into
   // messages, in arrival order. Peek looks at the oldest message (of any kind,

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -194,6 +195,16 @@ void SdlPlatform::Sleep(uint32_t ms) {
   SDL_Delay(ms);
   if (!shown_) hiddenTime_ += ms;
   CheckTimeLimit();
+}
+
+void SdlPlatform::StatementSlice() {
+  if (++sliceStatements_ < kStatementsPerClockLook) return;
+  sliceStatements_ = 0;
+  const uint32_t now = SDL_GetTicks();
+  if (now - sliceStart_ < kSliceMs) return;
+  PumpEvents();
+  sched_yield();
+  sliceStart_ = SDL_GetTicks();
 }
 
 uint32_t SdlPlatform::RunTime() { return shown_ ? SDL_GetTicks() - startTicks_ : hiddenTime_; }

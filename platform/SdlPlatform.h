@@ -58,6 +58,9 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t Now() override;
   uint32_t TickCount() override;
   void Sleep(uint32_t ms) override;
+  // Handles the window's events and gives the processor away once every
+  // kSliceMs of running, not at every statement.
+  void StatementSlice() override;
 
   bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override;
   void RemoveMessages(uint32_t id) override;
@@ -176,6 +179,11 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   bool fullRedrawPending_ = false;
   uint32_t pendingSince_ = 0;
   static constexpr uint32_t kMaxRedrawDelayMs = 15;
+  static constexpr uint32_t kSliceMs = 2;
+  // The clock is read only every this many statements.
+  static constexpr uint32_t kStatementsPerClockLook = 64;
+  uint32_t sliceStatements_ = 0;
+  uint32_t sliceStart_ = 0;
 
   uint32_t startTicks_ = 0;  // SDL ticks at run time 0 (set when the window is shown)
   uint32_t hiddenTime_ = 0;  // run time before the window is shown: the sum of the sleeps

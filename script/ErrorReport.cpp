@@ -1,5 +1,6 @@
 #include "script/ErrorReport.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -58,6 +59,13 @@ std::string ComposeErrorText(const ScriptState& script, std::string_view message
     if (c == '\n') out += (static_cast<int32_t>(p) == where.lastNewlines[0]) ? '>' : '|';
   }
   return out;
+}
+
+std::string ScriptLocation(const ScriptState& script) {
+  const int32_t position = std::clamp<int32_t>(script.position, 0, static_cast<int32_t>(script.text.size()));
+  std::string line = LocationLine(script, FileLineOf(script, position));
+  line.pop_back();  // the line end
+  return line;
 }
 
 void ReportError(Interpreter& in, std::string_view title, std::string_view message) {

@@ -28,6 +28,9 @@ struct FatalError : std::runtime_error {
 // script position, each introduced by '|' (the current line by '>').
 std::string ComposeErrorText(const ScriptState& script, std::string_view message);
 
+// "N.txt line:L" (or the scrambled file's name) of the script position.
+std::string ScriptLocation(const ScriptState& script);
+
 [[noreturn]] void ReportError(Interpreter& in, std::string_view title, std::string_view message);
 
 // printf-style formatting into a std::string, for messages with %s and %d.

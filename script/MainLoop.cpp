@@ -65,17 +65,67 @@ void PollTraps(Interpreter& in) {
   }
 }
 
+void SkipComment(ScriptState& script) {
+  for (uint8_t c = CurrentUByte(script); c != 0 && c != '\n'; c = CurrentUByte(script)) {
+    ++script.position;
+  }
+}
+
 // Read marks: one bit per script byte. Meeting a statement not read before
 // ends skip mode.
-void MarkRead(Interpreter& in) {
+void MarkRead(Interpreter& in, int32_t position) {
   std::vector<uint8_t>& marks = in.persist.readMarks;
   if (marks.empty()) return;
-  uint32_t p = static_cast<uint32_t>(in.script.position);
+  uint32_t p = static_cast<uint32_t>(position);
   size_t byte = p / 8;
   uint8_t bit = static_cast<uint8_t>(1u << (p % 8));
   bool inside = byte < marks.size();
   if (in.text.kidokuMode && (!inside || !(marks[byte] & bit))) in.text.skipMode = 0;
   if (inside) marks[byte] |= bit;
+}
+
+bool IsSeparator(uint8_t c) { return IsBlank(c) || c == '\n' || c == ':' || c == '~'; }
+
+// Blanks, line ends, ':' and '~' are statements of one byte and a comment is
+// a statement that runs to its line end; none of them changes anything but
+// the read marks. So a run of them is passed over at once, with the read
+// mark each would have set; the step before the next real statement does the
+// rest (the traps and the save point would find the same state at each).
+void SkipSeparators(Interpreter& in) {
+  ScriptState& script = in.script;
+  for (;;) {
+    uint8_t c = CurrentUByte(script);
+    if (c == ';') {
+      MarkRead(in, script.position);
+      SkipComment(script);
+    } else if (IsSeparator(c)) {
+      MarkRead(in, script.position);
+      ++script.position;
+    } else {
+      return;
+    }
+  }
+}
+
+// The work before every statement, in this order: the define reset, a
+// shutdown signal, the menu's reset, the platform's slice (events, clock, yield), the traps, the
+// separators up to the statement, the save point and the statement's read
+// mark. Returns false when the loop is to return.
+bool BeginStatement(Interpreter& in, int definePass) {
+  if (in.shell.defineResetFlag) return false;
+  EndOnShutdownSignal(in);
+  if (in.shell.resetRequested) {
+    ResetToStart(in);
+    in.shell.resetRequested = 0;
+  }
+  in.platform.StatementSlice();
+  PollTraps(in);
+  SkipSeparators(in);
+  if (!definePass && in.text.window.column == 0 && in.text.window.row == 0 && in.persist.saveOn) {
+    TakeSavePoint(in);
+  }
+  MarkRead(in, in.script.position);
+  return true;
 }
 
 void AppendFullWidthNumber(std::string& segment, int32_t value) {
@@ -157,12 +207,6 @@ bool RunCommand(Interpreter& in, int definePass) {
   return (definePass && in.script.gameReached) || in.shell.quitRequested;
 }
 
-void SkipComment(ScriptState& script) {
-  for (uint8_t c = CurrentUByte(script); c != 0 && c != '\n'; c = CurrentUByte(script)) {
-    ++script.position;
-  }
-}
-
 }  // namespace
 
 void RunMainLoop(Interpreter& in, int definePass) {
@@ -173,31 +217,14 @@ void RunMainLoop(Interpreter& in, int definePass) {
     script.gameReached = 0;
   }
   SkipBlanks(in);
-  for (;;) {
-    if (in.shell.defineResetFlag) return;
-    EndOnShutdownSignal(in);
-    if (in.shell.resetRequested) {
-      ResetToStart(in);
-      in.shell.resetRequested = 0;
-    }
-    in.platform.Sleep(0);
-    PollTraps(in);
-    if (!definePass && in.text.window.column == 0 && in.text.window.row == 0 && in.persist.saveOn) {
-      TakeSavePoint(in);
-    }
-    MarkRead(in);
-
+  while (BeginStatement(in, definePass)) {
     uint8_t c = CurrentUByte(script);
     if (c == 0) {
       ReportError(in, "スクリプトエラー", "ファイルの終端に達しました。");
-    } else if (IsBlank(c) || c == '\n' || c == ':' || c == '~') {
-      ++script.position;
     } else if (c == '*') {
       std::string label;
       ReadLabelArgument(in, label);
       AddToLabelLog(in, label);
-    } else if (c == ';') {
-      SkipComment(script);
     } else if (IsNameStart(c)) {
       if (RunCommand(in, definePass)) return;
     } else {

@@ -1,7 +1,12 @@
 #include "script/Wait.h"
 
+#include <cstdio>
+
 #include "graphics/Animation.h"
+#include "platform/Encoding.h"
+#include "script/ErrorReport.h"
 #include "shell/Interpreter.h"
+#include "shell/ProgramExit.h"
 #include "shell/WindowProc.h"
 
 namespace qandor {
@@ -21,20 +26,28 @@ bool SkipKeyHeld(Interpreter& in) {
 
 }  // namespace
 
+void EndRunIfNoInputCanCome(Interpreter& in) {
+  if (!in.platform.InputExhausted()) return;
+  std::fprintf(stderr, "qandor: waiting for input at %s with no replay events left: the run ends\n",
+               SjisToUtf8(ScriptLocation(in.script)).c_str());
+  throw ProgramExit{0};
+}
+
 void WaitMs(Interpreter& in, int32_t ms, bool clickable) {
   // A click or key made before the wait must not end it.
   in.platform.RemoveMessages(WM_LBUTTONUP);
   in.platform.RemoveMessages(WM_CHAR);
   const uint32_t deadline = in.platform.Now() + static_cast<uint32_t>(ms > 0 ? ms : 0);
+  WaitAnimations animations(in, deadline);
   while (!Reached(in.platform.Now(), deadline)) {
-    const bool handled = PumpOneMessage(in);  // sleeps 1 ms, handles one message
+    const bool handled = PumpOneMessageUntil(in, animations.WakeUp());  // handles one message
     if (in.shell.quitRequested) return;         // the player confirmed ending the program
     if (handled && clickable) {
       if (in.shell.lastMessage == WM_LBUTTONUP) return;
       if (SkipKeyHeld(in)) return;
     }
     if (clickable && in.text.skipMode) return;
-    AnimationTick(in);
+    animations.Tick(handled);
   }
 }
 

@@ -12,4 +12,10 @@ struct Interpreter;
 // and in skip mode.
 void WaitMs(Interpreter& in, int32_t ms, bool clickable);
 
+// A wait that only the player can end calls this while it waits. When no
+// input can come any more (headless, the replay used up and no time limit)
+// it would wait for ever: the run ends instead with status 0, after one line
+// on standard error naming the script position.
+void EndRunIfNoInputCanCome(Interpreter& in);
+
 }  // namespace qandor

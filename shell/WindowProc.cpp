@@ -131,9 +131,9 @@ void EndOnShutdownSignal(Interpreter& in) {
   if (int signal = TakePendingShutdownSignal()) EndRun(in, SignalExitStatus(signal));
 }
 
-bool PumpOneMessage(Interpreter& in) {
-  EndOnShutdownSignal(in);
-  in.platform.Sleep(1);
+namespace {
+
+bool HandleOneMessage(Interpreter& in) {
   Message message;
   if (!in.platform.PeekMessage(message, true)) return false;
   // The accelerator table: Alt+Enter is the full-screen toggle.
@@ -141,6 +141,20 @@ bool PumpOneMessage(Interpreter& in) {
     message = {WM_COMMAND, static_cast<uint32_t>(kMenuToggleFullScreen), 0};
   WindowProc(in, message);
   return true;
+}
+
+}  // namespace
+
+bool PumpOneMessage(Interpreter& in) {
+  EndOnShutdownSignal(in);
+  in.platform.Sleep(1);
+  return HandleOneMessage(in);
+}
+
+bool PumpOneMessageUntil(Interpreter& in, uint32_t wakeUp) {
+  EndOnShutdownSignal(in);
+  in.platform.SleepUntil(wakeUp);
+  return HandleOneMessage(in);
 }
 
 int QnDoEvents(Interpreter& in) {

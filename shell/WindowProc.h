@@ -1,6 +1,8 @@
 // The engine's window procedure and message pump over the platform's queue.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Platform.h"
 
 namespace qandor {
@@ -18,6 +20,9 @@ bool PumpOneMessage(Interpreter& in);
 // main loop calls it before each statement, so a script that never waits
 // is ended too.
 void EndOnShutdownSignal(Interpreter& in);
+// The same for a wait that has nothing to do before `wakeUp` except handle
+// messages: it sleeps until then or until a message may have arrived.
+bool PumpOneMessageUntil(Interpreter& in, uint32_t wakeUp);
 // For plug-ins: PumpOneMessage, then quitRequested.
 int QnDoEvents(Interpreter& in);
 // A message box over the main window: stops window timer 1 while it is open

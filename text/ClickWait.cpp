@@ -11,6 +11,7 @@
 #include "persist/GlobalState.h"
 #include "persist/SystemMenu.h"
 #include "platform/Paths.h"
+#include "script/Wait.h"
 #include "shell/Interpreter.h"
 #include "shell/Lifecycle.h"
 #include "shell/WindowProc.h"
@@ -173,6 +174,7 @@ void WaitForClick(Interpreter& in) {
           return;
         }
       }
+      if (!text.autoMode) EndRunIfNoInputCanCome(in);
     }
     // Only the wheel message just handled counts: the viewer is not opened
     // again and again while no further message comes.

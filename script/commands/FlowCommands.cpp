@@ -268,10 +268,13 @@ void ResetTimer(Interpreter& in, int) { in.script.stopwatchBase = in.platform.No
 void WaitTimer(Interpreter& in, int) {
   const int64_t target = EvaluateExpression(in);
   auto elapsed = [&in] { return int64_t{in.platform.Now() - in.script.stopwatchBase}; };
+  if (elapsed() >= target) return;
+  const uint32_t deadline = in.script.stopwatchBase + static_cast<uint32_t>(target);
+  WaitAnimations animations(in, deadline);
   while (elapsed() < target) {
-    PumpOneMessage(in);  // sleeps 1 ms, handles one message
+    const bool handled = PumpOneMessageUntil(in, animations.WakeUp());  // handles one message
     if (in.shell.quitRequested) return;
-    AnimationTick(in);
+    animations.Tick(handled);
   }
 }
 

@@ -41,10 +41,13 @@ for case in "TERM 15 click" "INT 2 click" "HUP 1 click" "TERM 15 loop"; do
   name="signal-$sig-$body"
   tmp="$work/tmp-$name"
   mkdir -p "$tmp"
-  if [ "$body" = click ]; then last=(click end); else last=('*busy' 'goto *busy'); fi
+  # A click wait with no input left ends a headless run; a far time limit
+  # keeps it waiting.
+  limit=()
+  if [ "$body" = click ]; then last=(click end); limit=(--until-ms 2000000000); else last=('*busy' 'goto *busy'); fi
   make_game "$name" '*define' globalon game '*start' 'mov %200,42' 'filecreate "started"' "${last[@]}"
   game="$work/$name"
-  TMPDIR="$tmp" "$program" --headless --dump-vars "$work/$name.json" "$game" 2>"$work/$name.err" &
+  TMPDIR="$tmp" "$program" --headless "${limit[@]}" --dump-vars "$work/$name.json" "$game" 2>"$work/$name.err" &
   pid=$!
   for _ in $(seq 200); do [ -e "$game/started" ] && break; sleep 0.05; done
   [ -e "$game/started" ] || fail "$name: the run did not start"

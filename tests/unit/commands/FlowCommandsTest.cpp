@@ -265,9 +265,10 @@ TEST_F(FlowTest, TimerTrapFiresAtItsDeadline) {
   platform.statementMs = 1;
   Run(TrapScript("timertrap *t,50"));
   EXPECT_EQ(Num(0), 2);
-  // Each round of the loop is two statements (its body is `next` alone).
-  EXPECT_GE(Num(9), 20);
-  EXPECT_LE(Num(9), 30);
+  // Each round of the loop is one statement (its body is `next` alone; the
+  // line end before it is no statement of its own).
+  EXPECT_GE(Num(9), 45);
+  EXPECT_LE(Num(9), 55);
 }
 
 TEST_F(FlowTest, TimerTrapWithoutTimeLeftFiresAtOnce) {

@@ -155,5 +155,104 @@ TEST(HeadlessPlatform, PeekCanFilterAndKeep) {
   EXPECT_FALSE(p.PeekMessage(m, true));
 }
 
+// ---- the clock of statements and waits ---------------------------------------
+
+TEST(HeadlessPlatform, StatementsMoveTheClockOnByAFixedAmount) {
+  HeadlessPlatform p;
+  p.SetTimer(1, 100);
+  for (uint32_t i = 1; i < HeadlessPlatform::kStatementsPerMs; ++i) p.StatementSlice();
+  EXPECT_EQ(p.Now(), 0u);
+  p.StatementSlice();
+  EXPECT_EQ(p.Now(), 1u);
+  for (uint32_t i = 0; i < 99 * HeadlessPlatform::kStatementsPerMs; ++i) p.StatementSlice();
+  EXPECT_EQ(p.Now(), 100u);
+  EXPECT_EQ(Drain(p).size(), 1u);  // the tick of 100 ms was delivered on the way
+}
+
+TEST(HeadlessPlatform, StatementsReachTheTimeLimit) {
+  HeadlessPlatform p;
+  int calls = 0;
+  p.SetTimeLimit(3, [&] { ++calls; });
+  for (uint32_t i = 0; i < 5 * HeadlessPlatform::kStatementsPerMs; ++i) p.StatementSlice();
+  EXPECT_EQ(calls, 1);
+}
+
+struct SleepUntilCase {
+  const char* replay;
+  bool timer;
+  uint32_t deadline;
+  uint32_t stop;  // where one SleepUntil from 0 leaves the clock
+};
+
+TEST(HeadlessPlatform, SleepUntilGoesStraightToTheNextStop) {
+  const SleepUntilCase cases[] = {
+      {"", false, 100'000'000, 100'000'000},  // nothing on the way: the deadline
+      {"", true, 100'000'000, 99'999'900},    // ticks merge into the last one before it
+      {"", true, 150, 100},
+      {"", true, 101, 100},
+      {"", true, 100, 100},                   // a tick at the deadline itself
+      {"250 char a\n", true, 100'000'000, 200},
+      {"250 char a\n", false, 100'000'000, 250},
+      {"40 key ctrl down\n250 char a\n", false, 100'000'000, 40},  // every event is a stop
+      {"", false, 0, 1},                      // at least the 1 ms of Sleep(1)
+      {"", false, 1, 1},
+  };
+  for (const SleepUntilCase& c : cases) {
+    HeadlessPlatform p;
+    if (c.timer) p.SetTimer(1, 100);
+    p.SetReplay(Parse(c.replay));
+    p.SleepUntil(c.deadline);
+    EXPECT_EQ(p.Now(), c.stop) << c.replay << " deadline " << c.deadline;
+  }
+}
+
+TEST(HeadlessPlatform, MergedTicksKeepTheTimersPhase) {
+  HeadlessPlatform p;
+  p.SetTimer(1, 100);
+  p.SleepUntil(1050);
+  EXPECT_EQ(p.Now(), 1000u);
+  std::vector<Message> ticks = Drain(p);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_EQ(ticks[0].id, WM_TIMER);
+  p.SleepUntil(5000);
+  EXPECT_EQ(p.Now(), 4900u);
+  p.Sleep(100);
+  EXPECT_EQ(Drain(p).size(), 1u);  // the next tick at 5000, on the old phase
+}
+
+TEST(HeadlessPlatform, SleepUntilStopsAtTheTimeLimitAndWithMessagesWaiting) {
+  HeadlessPlatform p;
+  int calls = 0;
+  p.SetTimeLimit(700, [&] { ++calls; });
+  p.SleepUntil(5000);
+  EXPECT_EQ(p.Now(), 700u);
+  EXPECT_EQ(calls, 1);
+  p.PostMessage({WM_CHAR, 'a', 0});
+  p.SleepUntil(5000);  // a message waits: only the 1 ms of Sleep(1)
+  EXPECT_EQ(p.Now(), 701u);
+}
+
+TEST(HeadlessPlatform, InputIsExhaustedOnlyWithoutReplayLimitOrQueuedInput) {
+  HeadlessPlatform p;
+  p.SetTimer(1, 100);
+  p.Sleep(100);  // a timer tick waits: no input
+  EXPECT_TRUE(p.InputExhausted());
+  p.PostMessage({WM_LBUTTONUP, 0, 0});
+  EXPECT_FALSE(p.InputExhausted());
+  Drain(p);
+
+  HeadlessPlatform replayed;
+  replayed.SetReplay(Parse("500 click 1 1\n"));
+  EXPECT_FALSE(replayed.InputExhausted());
+  replayed.Sleep(500);
+  EXPECT_FALSE(replayed.InputExhausted());  // the click still waits in the queue
+  Drain(replayed);
+  EXPECT_TRUE(replayed.InputExhausted());
+
+  HeadlessPlatform limited;
+  limited.SetTimeLimit(1000, [] {});
+  EXPECT_FALSE(limited.InputExhausted());
+}
+
 }  // namespace
 }  // namespace qandor

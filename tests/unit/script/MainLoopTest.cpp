@@ -138,6 +138,33 @@ TEST_F(MainLoopTest, ReadMarksAreSetAndUnreadTextEndsSkipMode) {
   EXPECT_TRUE(in.persist.readMarks[first / 8] & (1 << (first % 8)));
 }
 
+// Separators and comments are passed over in one go, but each byte a
+// statement would have started at still gets its read mark: the blanks, line
+// ends, ':' and '~', and a comment's ';' (not the comment's own text).
+TEST_F(MainLoopTest, SeparatorsGetTheReadMarksOfTheirOwnStatements) {
+  const std::string text = "*start\n  \t~: ;note\n\nあ\n";
+  Load(text);
+  in.persist.readMarks.assign(text.size() / 8 + 2, 0);
+  RunFromStart();
+  auto marked = [this](size_t p) { return (in.persist.readMarks[p / 8] >> (p % 8)) & 1; };
+  std::string marks;
+  for (size_t p = text.find("\n") + 1; p < text.find("あ") + 2; ++p) marks += marked(p) ? '1' : '0';
+  // "  \t~: ;note\n\nあ": the loop starts after the blanks in front of its
+  // first statement; the comment's text is no statement; the text line is
+  // marked at its first byte.
+  EXPECT_EQ(marks, "000" "1111" "0000" "11" "10");
+}
+
+// A statement costs one slice of the platform however far it is indented.
+TEST_F(MainLoopTest, IndentingAStatementCostsNoExtraPasses) {
+  Load("*start\n" + std::string(40, ' ') + "mov %0,1\n\n\n\t\t; note\n" + std::string(40, '\t') +
+       "mov %1,2\n");
+  platform.sleepLimit = 4;  // *start, two commands, then the end of the script
+  FatalError error = RunFromStart();
+  EXPECT_EQ(error.message, "ファイルの終端に達しました。");
+  EXPECT_EQ(in.vars.numbers[1], 2);
+}
+
 TEST_F(MainLoopTest, TimerTrapJumpsOnceTheDeadlinePasses) {
   Load("*start\n~jumpb\n*trapped\n罠\n");
   in.script.traps.timerTrapActive = 1;
