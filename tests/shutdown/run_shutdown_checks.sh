@@ -66,7 +66,7 @@ set +m
 # shared libraries take most of it) plus about 120 MB for the script.
 if [ "$memory_check" = 1 ]; then
   make_game at-rest '*define' game '*start' click end
-  TMPDIR="$work" "$program" --headless "$work/at-rest" 2>/dev/null &
+  TMPDIR="$work" "$program" --headless --until-ms 2000000000 "$work/at-rest" 2>/dev/null &
   pid=$!
   resting=""
   for _ in $(seq 100); do
