@@ -39,6 +39,10 @@ inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 inline constexpr uint32_t MM_MCINOTIFY = 0x03B9;
 inline constexpr uint32_t WM_USER = 0x0400;
 inline constexpr uint32_t WM_QUIT = 0x0012;
+// What the player does in the debug window: its close box, and its step
+// check box (wParam 1 checked, 0 not).
+inline constexpr uint32_t kDebugWindowClosed = 0x8001;
+inline constexpr uint32_t kDebugStepChecked = 0x8002;
 
 inline constexpr uint32_t SIZE_RESTORED = 0;
 inline constexpr uint32_t SIZE_MINIMIZED = 1;

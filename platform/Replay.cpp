@@ -133,6 +133,13 @@ std::string ParseArguments(std::string_view name, std::string_view rest, ReplayE
       std::string_view state = NextWord(rest);
       if (state != "down" && state != "up") return "button needs down or up";
       event.down = state == "down";
+    } else if (name == "debugclose") {
+      event.kind = ReplayKind::DebugClose;
+    } else if (name == "debugstep") {
+      event.kind = ReplayKind::DebugStep;
+      std::string_view state = NextWord(rest);
+      if (state != "on" && state != "off") return "debugstep needs on or off";
+      event.down = state == "on";
     } else if (name == "answer") {
       event.kind = ReplayKind::Answer;
       if (!AnswerByWord(NextWord(rest), event.answer))
@@ -323,6 +330,12 @@ void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
       break;
     case ReplayKind::Close:
       target.PostReplayMessage({WM_CLOSE, 0, 0});
+      break;
+    case ReplayKind::DebugClose:
+      target.PostReplayMessage({kDebugWindowClosed, 0, 0});
+      break;
+    case ReplayKind::DebugStep:
+      target.PostReplayMessage({kDebugStepChecked, event.down ? 1u : 0u, 0});
       break;
     case ReplayKind::Answer:
       answers_.push_back(event.answer);

@@ -18,7 +18,7 @@ namespace qandor {
 
 enum class ReplayKind {
   Move, Click, RightClick, Wheel, Key, Char, Menu, Close, Answer, Type, Shot, WindowShot, Dump,
-  Slider, Folder, DialogOk, DialogCancel, Button, MenuClick
+  Slider, Folder, DialogOk, DialogCancel, Button, MenuClick, DebugClose, DebugStep
 };
 
 struct ReplayEvent {

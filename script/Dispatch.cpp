@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "script/CommandNames.h"
+#include "script/DebugTrace.h"
 #include "script/ErrorReport.h"
 #include "script/commands/CommandFamilies.h"
 #include "shell/Interpreter.h"
@@ -77,6 +78,7 @@ void Dispatch(Interpreter& in, const std::string& name, int definePass) {
     ResetToStart(in);
     return;
   }
+  if (in.script.debugWindowOpen) TraceCommand(in, name);
   const CommandTable& table = Commands();
   if (auto it = table.find(name); it != table.end()) {
     it->second(in, definePass);

@@ -1,6 +1,7 @@
 #include "script/Readers.h"
 
 #include "platform/Encoding.h"
+#include "script/DebugTrace.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/LogNames.h"
@@ -167,6 +168,7 @@ char ReadStringArgument(Interpreter& in, std::string& out) {
       int32_t n = ReadNumberTerm(in);
       SkipBlanks(in);
       out = StringVariable(in, n);
+      if (in.script.debugWindowOpen) TraceLine(in, StringVariableTrace(n, out));
       break;
     }
     case '(':
@@ -198,13 +200,17 @@ int32_t ReadNumberTerm(Interpreter& in) {
     int32_t number = 0;
     std::vector<int32_t> subscripts;
     ReadArrayReference(in, number, subscripts, 1);
-    return ArrayElement(in, number, subscripts);
+    const int32_t value = ArrayElement(in, number, subscripts);
+    if (script.debugWindowOpen) TraceLine(in, ArrayTrace(number, value));
+    return value;
   }
   if (c == '%') {
     ++script.position;
     int32_t n = ReadNumberTerm(in);
     SkipBlanks(in);
-    return NumericVariable(in, n);
+    const int32_t value = NumericVariable(in, n);
+    if (script.debugWindowOpen) TraceLine(in, NumericVariableTrace(n, value));
+    return value;
   }
   if (c == '-') {
     ++script.position;
@@ -218,6 +224,7 @@ int32_t ReadNumberTerm(Interpreter& in) {
   ReadName(in, name);
   const int32_t* value = FindNumericAlias(in, name);
   if (!value) ReportError(in, "構文エラー", "数字がくるべきところに数字がありません。");
+  if (script.debugWindowOpen) TraceLine(in, NumericAliasTrace(name, *value));
   return *value;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,9 @@ struct ScriptState {
   // Debug facilities.
   int debugWindowOpen = 0;
   int debugStepChecked = 0;
+  std::string debugTrace;  // the debug window's text
+  // Receives every piece added to the trace (the headless window, --trace).
+  std::function<void(const std::string&)> debugTraceOutput;
 };
 
 }  // namespace qandor

@@ -20,6 +20,7 @@ const char* UsageText() {
          "  --until-ms N        end the run when the clock reaches N ms\n"
          "  --dump-vars FILE    write the variables as JSON at the end of the run\n"
          "  --transcript FILE   write every text segment, one a line\n"
+         "  --trace FILE        write the debug window's trace (headless default: stderr)\n"
          "  --screenshot FILE   write the display as PNG at the end of the run\n"
          "  --audio-out FILE    headless: write everything mixed as a WAV file\n"
          "  --fullscreen        start in full screen\n"
@@ -57,6 +58,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options,
       if (!value(options.dumpVarsFile)) return false;
     } else if (arg == "--transcript") {
       if (!value(options.transcriptFile)) return false;
+    } else if (arg == "--trace") {
+      if (!value(options.traceFile)) return false;
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotFile)) return false;
     } else if (arg == "--audio-out") {

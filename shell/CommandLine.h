@@ -15,6 +15,7 @@ struct RunOptions {
   std::optional<uint32_t> untilMs;
   std::string dumpVarsFile;
   std::string transcriptFile;
+  std::string traceFile;       // the debug window's trace (headless: else standard error)
   std::string screenshotFile;
   std::string audioOutFile;    // headless: everything mixed, as a WAV file
   bool fullScreen = false;     // SDL backend

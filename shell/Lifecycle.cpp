@@ -36,8 +36,12 @@ constexpr int kDefaultFontItem = 40004;
 void ResetCycleDefaults(Interpreter& in) {
   int debugWindowOpen = in.script.debugWindowOpen;
   int debugStepChecked = in.script.debugStepChecked;
+  std::string debugTrace = std::move(in.script.debugTrace);
+  auto debugTraceOutput = std::move(in.script.debugTraceOutput);
   uint32_t stopwatchBase = in.script.stopwatchBase;  // `resettimer` outlives `definereset`
   in.script = ScriptState{};
+  in.script.debugTrace = std::move(debugTrace);
+  in.script.debugTraceOutput = std::move(debugTraceOutput);
   in.script.debugWindowOpen = debugWindowOpen;
   in.script.debugStepChecked = debugStepChecked;
   in.script.stopwatchBase = stopwatchBase;

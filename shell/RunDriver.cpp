@@ -159,6 +159,19 @@ int RunProgram(const RunOptions& options, Platform& platform, bool errorsInMessa
     }
   }
 
+  std::unique_ptr<std::FILE, FileCloser> traceFile;
+  if (!options.traceFile.empty()) {
+    traceFile.reset(std::fopen(options.traceFile.c_str(), "wb"));
+    if (!traceFile) {
+      std::fprintf(stderr, "qandor: cannot write the trace %s: %s\n", options.traceFile.c_str(),
+                   std::strerror(errno));
+      return kExitRefused;
+    }
+  }
+  // Headless, the debug window's text goes to standard error unless a file
+  // is named; with a window, only to a named file.
+  std::FILE* traceOutput = traceFile ? traceFile.get() : options.headless ? stderr : nullptr;
+
   char* canonical = ::realpath(options.gameDir.c_str(), nullptr);
   if (!canonical || ::chdir(canonical) != 0) {
     std::fprintf(stderr, "qandor: cannot open the game folder %s: %s\n", options.gameDir.c_str(),
@@ -191,6 +204,13 @@ int RunProgram(const RunOptions& options, Platform& platform, bool errorsInMessa
   auto in = std::make_unique<Interpreter>(platform);
   in->shell.gameFolder = gameFolder;
   in->shell.workFolder = workFolder;
+  if (traceOutput) {
+    in->script.debugTraceOutput = [traceOutput](const std::string& added) {
+      const std::string text = SjisToUtf8(added);
+      std::fwrite(text.data(), 1, text.size(), traceOutput);
+      std::fflush(traceOutput);
+    };
+  }
   if (std::FILE* file = transcript.get()) {
     in->text.transcript = [file](const std::string& segment) {
       std::string line = SjisToUtf8(segment) + "\n";

@@ -2,6 +2,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/ShutdownSignals.h"
+#include "script/DebugTrace.h"
 #include "shell/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "shell/ProgramExit.h"
@@ -99,6 +100,10 @@ void WindowProc(Interpreter& in, const Message& message) {
       }
       break;
     case WM_CLOSE: Close(in); break;
+    case kDebugWindowClosed: CloseDebugWindow(in); break;
+    case kDebugStepChecked:
+      if (in.script.debugWindowOpen) in.script.debugStepChecked = message.wParam != 0;
+      break;
     case WM_TIMER: TimerTick(in); break;
     case WM_COMMAND: RunMenuCommand(in, static_cast<int>(message.wParam & 0xFFFF)); break;
     case WM_CHAR: Character(in, message.wParam); break;

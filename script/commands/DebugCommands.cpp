@@ -7,6 +7,7 @@
 #include "graphics/ImageObject.h"
 #include "graphics/ImageTag.h"
 #include "platform/Paths.h"
+#include "script/DebugTrace.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
@@ -23,6 +24,8 @@ void ChkDbg(Interpreter& in, int) {
   const int32_t n = ReadNumericVariableNumber(in, "chkdbgの第一引数は数字変数です。");
   SetNumericVariable(in, n, IsRegularFile(ResolvePath(kAuthorMarkerFile)) ? 1 : 0);  // not limited
 }
+
+void CreateDebugWindow(Interpreter& in, int) { OpenDebugWindow(in); }
 
 // Shows the analysed 640 x 480 picture in the window, as far as the screen
 // reaches.
@@ -53,6 +56,7 @@ void GrpTest(Interpreter& in, int) {
 
 void RegisterDebugCommands(CommandTable& table) {
   RegisterCommand(table, "chkdbg", ChkDbg);
+  RegisterCommand(table, "createdebugwindow", CreateDebugWindow);
   RegisterCommand(table, "grptest", GrpTest);
 }
 
