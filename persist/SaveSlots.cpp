@@ -100,7 +100,10 @@ void RebuildPictures(Interpreter& in, const SaveFields& fields) {
     LoadImageTag(in, s.spriteImage, s.spriteTag);
     SetCell(s.spriteImage, fields.sprites[i].cell);
   }
+  const std::string& buttonTag = in.graphics.buttonDefinitionTag;
+  if (!buttonTag.empty()) LoadImageTag(in, in.graphics.buttons.btndefImage, buttonTag);
 }
+
 
 void RefuseDamagedSave(Interpreter& in) {
   ShowMessageBoxPaused(in, "セーブデータが壊れています。", "エラー", MessageBoxKind::Ok,

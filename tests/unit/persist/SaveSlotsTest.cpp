@@ -173,6 +173,14 @@ TEST_F(SaveSlotTest, LoadingGoesOnFromTheSavedPointWithItsPictures) {
   EXPECT_EQ(in.script.callDepth, 0);
 }
 
+TEST_F(SaveSlotTest, LoadingRestoresTheButtonDefinitionPicture) {
+  WritePicture("btn.bmp", 8, 8, [](int, int) { return 0x0000FF; });
+  Run("btndef \"btn.bmp\"\nsavegame 1\nend\n");
+  in.graphics.buttons.btndefImage.ResetImage();
+  ASSERT_TRUE(LoadFromSlot(in, 1));
+  EXPECT_TRUE(in.graphics.buttons.btndefImage.HoldsPicture());
+}
+
 TEST_F(SaveSlotTest, DamagedOrForeignFilesAreRefusedOrReadAsFarAsTheyGo) {
   LoadScript(kScript);
   DeclareArray(0, {2}, 3);
