@@ -1,5 +1,6 @@
 #include "script/Expressions.h"
 
+#include <string_view>
 #include <vector>
 
 #include "script/ErrorReport.h"
@@ -210,7 +211,7 @@ Comparison ReadComparison(Interpreter& in) {
 
 // -1, 0 or 1 for numbers and for strings compared as unsigned bytes.
 int Compare(int32_t left, int32_t right) { return (left > right) - (left < right); }
-int Compare(const std::string& left, const std::string& right) {
+int Compare(std::string_view left, std::string_view right) {
   size_t common = std::min(left.size(), right.size());
   for (size_t i = 0; i < common; ++i) {
     uint8_t a = static_cast<uint8_t>(left[i]), b = static_cast<uint8_t>(right[i]);
@@ -268,10 +269,10 @@ int EvaluateCondition(Interpreter& in, int definePass) {
     return LogCheck(in, definePass, "lchk", "lchk条件式は、定義ブロックでは使えません。");
   }
   if (c == '"' || c == '$') {
-    std::string left, right;
-    ReadStringArgument(in, left);
+    std::string leftScratch, rightScratch;
+    const std::string_view left = ReadStringView(in, leftScratch);
     Comparison comparison = ReadComparison(in);
-    ReadStringArgument(in, right);
+    const std::string_view right = ReadStringView(in, rightScratch);
     return Holds(comparison, Compare(left, right));
   }
   int32_t left = EvaluateExpression(in);

@@ -173,8 +173,8 @@ std::string BuildTextSegment(Interpreter& in) {
       ++script.position;
       return segment;
     } else if (c == '$') {
-      std::string text;
-      ReadStringArgument(in, text);
+      std::string scratch;
+      const std::string_view text = ReadStringView(in, scratch);
       // "$0$0$0..." of a long text would build a segment of gigabytes.
       CheckStringBudget(in, 0, segment.size() + text.size());
       segment += text;

@@ -157,38 +157,55 @@ std::string CommaString(Interpreter& in) {
   return text;
 }
 
+std::string_view CommaStringView(Interpreter& in, std::string& scratch) {
+  ExpectComma(in);
+  return ReadStringView(in, scratch);
+}
+
 char ReadStringArgument(Interpreter& in, std::string& out) {
+  const std::string_view text = ReadStringView(in, out);
+  out.assign(text.data(), text.size());
+  return CurrentByte(in);
+}
+
+std::string_view ReadStringView(Interpreter& in, std::string& scratch) {
   NestingGuard guard(in);
+  std::string_view text;
   switch (SkipBlanks(in)) {
     case '"':
-      ReadStringLiteral(in, out);
+      ReadStringLiteral(in, scratch);
+      text = scratch;
       break;
     case '$': {
       ++in.script.position;
       int32_t n = ReadNumberTerm(in);
       SkipBlanks(in);
-      out = StringVariable(in, n);
-      if (in.script.debugWindowOpen) TraceLine(in, StringVariableTrace(n, out));
+      const std::string& value = StringVariable(in, n);
+      if (in.script.debugWindowOpen) TraceLine(in, StringVariableTrace(n, value));
+      text = value;
       break;
     }
     case '(':
-      ReadFileLogChoice(in, out);
+      ReadFileLogChoice(in, scratch);
+      text = scratch;
       break;
     case '[':
-      ReadLabelLogChoice(in, out);
+      ReadLabelLogChoice(in, scratch);
+      text = scratch;
       break;
     default: {
       std::string name;
       ReadName(in, name);
-      const std::string* text = FindStringAlias(in, name);
-      if (!text) {
+      const std::string* alias = FindStringAlias(in, name);
+      if (!alias) {
         ReportError(in, "構文エラー", "文字列が来るべきところに文字列がありません。");
       }
-      out = *text;
+      text = *alias;
       break;
     }
   }
-  return SkipBlanks(in);
+  SkipBlanks(in);
+  return text;
 }
 
 int32_t ReadNumberTerm(Interpreter& in) {

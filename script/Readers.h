@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qandor {
 
@@ -19,12 +20,17 @@ void ExpectComma(Interpreter& in);
 // Reads a lower-cased name; returns the byte after it and its blanks.
 char ReadName(Interpreter& in, std::string& out);
 char ReadStringArgument(Interpreter& in, std::string& out);
+// The same reading without a copy of a variable's or an alias's text: the view
+// points into the variable, the alias or `scratch` (literals and log choices),
+// and holds until that variable or `scratch` changes.
+std::string_view ReadStringView(Interpreter& in, std::string& scratch);
 int32_t ReadNumberTerm(Interpreter& in);
 // The label name without '*': lower-cased when read as a name, as written
 // when taken from a string.
 void ReadLabelArgument(Interpreter& in, std::string& out);
 // A comma, then a string argument (the common "..., string" form).
 std::string CommaString(Interpreter& in);
+std::string_view CommaStringView(Interpreter& in, std::string& scratch);
 // Six hexadecimal digits at `text` as 0xRRGGBB; the caller advances past them.
 int32_t ReadColour(Interpreter& in, const char* text);
 

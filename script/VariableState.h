@@ -38,6 +38,9 @@ struct VariableState {
   std::array<std::string, kVariableCount> strings;
   std::array<int32_t, kVariableCount> lowerLimits;
   std::array<int32_t, kVariableCount> upperLimits;
+  // The numbers whose upper bound is not -1, ascending: the variables a
+  // limited store clamps (kept by SetIntLimit).
+  std::vector<int32_t> limitedVariables;
   std::vector<ArrayEntry> arrays;
   std::vector<NumericAlias> numericAliases;
   std::vector<StringAlias> stringAliases;

@@ -1,8 +1,6 @@
 #include "script/Variables.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
@@ -135,19 +133,22 @@ void AppendToStringVariable(Interpreter& in, int32_t n, std::string_view text) {
 
 void ApplyIntLimits(Interpreter& in) {
   VariableState& vars = in.vars;
-  // Fast exit when no variable has an upper bound (every bound is -1, all
-  // bits set). This runs after every limited store, so it is one block compare.
-  static const std::array<int32_t, kVariableCount> kNoBounds = [] {
-    std::array<int32_t, kVariableCount> bounds;
-    bounds.fill(-1);
-    return bounds;
-  }();
-  if (std::memcmp(vars.upperLimits.data(), kNoBounds.data(), sizeof kNoBounds) == 0) return;
-  for (int n = 0; n < kVariableCount; ++n) {
-    if (vars.upperLimits[n] == -1) continue;
+  for (const int32_t n : vars.limitedVariables) {
     if (vars.numbers[n] > vars.upperLimits[n]) vars.numbers[n] = vars.upperLimits[n];
     if (vars.numbers[n] < vars.lowerLimits[n]) vars.numbers[n] = vars.lowerLimits[n];
   }
+}
+
+void SetIntLimit(Interpreter& in, int32_t n, int32_t low, int32_t high) {
+  CheckNumericNumber(in, n);
+  VariableState& vars = in.vars;
+  vars.lowerLimits[n] = low;
+  vars.upperLimits[n] = high;
+  std::vector<int32_t>& limited = vars.limitedVariables;
+  const auto at = std::lower_bound(limited.begin(), limited.end(), n);
+  const bool listed = at != limited.end() && *at == n;
+  if (high != -1 && !listed) limited.insert(at, n);
+  if (high == -1 && listed) limited.erase(at);
 }
 
 void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& subscripts,

@@ -24,7 +24,12 @@ void AppendToStringVariable(Interpreter& in, int32_t n, std::string_view text);
 // The budget check itself: `removed` bytes of the variables are about to be
 // dropped and `added` bytes (of a variable or a text segment) to be held.
 void CheckStringBudget(Interpreter& in, size_t removed, size_t added);
+// Clamps every variable that has an upper bound (not only the one just
+// stored): above it becomes the upper bound, then below the lower bound
+// becomes the lower bound.
 void ApplyIntLimits(Interpreter& in);
+// `intlimit`: the bounds of variable n (0..4095); an upper bound of -1 is none.
+void SetIntLimit(Interpreter& in, int32_t n, int32_t low, int32_t high);
 
 // Reads `n[e1][e2]..` after the '?'. mode 0: declaration, 1: element access,
 // 2: `movl` (one subscript fewer than the dimensions).

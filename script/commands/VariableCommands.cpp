@@ -3,6 +3,7 @@
 // bytes: lengths and positions count bytes.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/ErrorReport.h"
@@ -46,7 +47,8 @@ void Mov(Interpreter& in, int) {
   } else if (c == '$') {
     ++in.script.position;
     const int32_t n = ReadNumberTerm(in);
-    SetStringVariable(in, n, CommaString(in));
+    std::string scratch;
+    SetStringVariable(in, n, CommaStringView(in, scratch));
   } else if (c == '?') {
     ++in.script.position;
     int32_t number = 0;
@@ -99,7 +101,8 @@ void Add(Interpreter& in, int) {
   } else if (c == '$') {
     ++in.script.position;
     const int32_t n = ReadNumberTerm(in);
-    const std::string text = CommaString(in);
+    std::string scratch;
+    const std::string_view text = CommaStringView(in, scratch);
     // `add` is the one command that makes a text longer than what the readers
     // give; a script that doubles a text in a loop would exhaust memory.
     if (StringVariable(in, n).size() + text.size() > kMaxStringVariableBytes) {
@@ -193,17 +196,20 @@ void Itoa(Interpreter& in, int) {
 
 void Atoi(Interpreter& in, int) {
   const int32_t n = NumericTarget(in, "atoiの第一引数は数字変数です。");
-  SetNumericVariable(in, n, LeadingDecimalValue(CommaString(in)));  // not limited
+  std::string scratch;
+  SetNumericVariable(in, n, LeadingDecimalValue(CommaStringView(in, scratch)));  // not limited
 }
 
 void Len(Interpreter& in, int) {
   const int32_t n = NumericTarget(in, "lenの第一引数は数字変数です。");
-  SetNumericVariable(in, n, static_cast<int32_t>(CommaString(in).size()));  // not limited
+  std::string scratch;
+  SetNumericVariable(in, n, static_cast<int32_t>(CommaStringView(in, scratch).size()));  // not limited
 }
 
 void Mid(Interpreter& in, int) {
   const int32_t n = StringTarget(in, "midの第一引数は文字変数です。");
-  const std::string text = CommaString(in);
+  std::string scratch;
+  const std::string_view text = CommaStringView(in, scratch);
   const int32_t start = CommaExpression(in);
   const int32_t count = CommaExpression(in);
   SetStringVariable(in, n, ByteRange(text, start, count));
@@ -211,8 +217,9 @@ void Mid(Interpreter& in, int) {
 
 void Cmp(Interpreter& in, int) {
   const int32_t n = NumericTarget(in, "cmpの第一引数は数字変数です。");
-  const std::string left = CommaString(in);
-  const std::string right = CommaString(in);
+  std::string leftScratch, rightScratch;
+  const std::string_view left = CommaStringView(in, leftScratch);
+  const std::string_view right = CommaStringView(in, rightScratch);
   SetNumericVariable(in, n, CompareBytes(left, right));  // not limited
 }
 
@@ -231,11 +238,7 @@ void IntLimit(Interpreter& in, int) {
   const int32_t n = ReadNumberTerm(in);
   const int32_t low = CommaExpression(in);
   const int32_t high = CommaExpression(in);
-  if (n < 0 || n >= kVariableCount) {
-    ReportError(in, "エラー", Format("数字変数%%%dは範囲外です（0～4095）。", n));
-  }
-  in.vars.lowerLimits[n] = low;
-  in.vars.upperLimits[n] = high;
+  SetIntLimit(in, n, low, high);
 }
 
 void NumAlias(Interpreter& in, int) { DefineNumericAlias(in); }

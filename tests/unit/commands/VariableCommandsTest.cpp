@@ -82,6 +82,11 @@ TEST_F(VariableCommandTest, StringResults) {
       {"mid $0,\"abc\",1,0", 0, ""},
       {"mid $0,\"abc\",-1,2", 0, "a"},               // bytes before the text do not exist
       {"mov $0,\"hello\":mid $0,$0,1,3", 0, "ell"},  // the source may be the target
+      // Texts are read in place: a target that is also the source, a longer
+      // text than the variable's storage holds, and a source changed later.
+      {"mov $0,\"abcdefghijklmnopqrstu\":add $0,$0", 0, "abcdefghijklmnopqrstuabcdefghijklmnopqrstu"},
+      {"mov $0,\"abcdefghijklmnopqrstu\":mov $0,$0", 0, "abcdefghijklmnopqrstu"},
+      {"mov $1,\"x\":mov $0,$1:mov $1,\"y\"", 0, "x"},
       {"stralias greeting,\"hi\":mov $0,greeting", 0, "hi"},
   };
   for (const Case& c : cases) {

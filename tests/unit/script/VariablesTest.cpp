@@ -24,9 +24,8 @@ TEST_F(VariableTest, VariableNumbersOutsideTheTableAreErrors) {
 
 TEST_F(VariableTest, IntLimitsClampEveryLimitedVariable) {
   Source("");
-  in.vars.lowerLimits[10] = 0;
-  in.vars.upperLimits[10] = 100;
-  in.vars.lowerLimits[11] = 5;  // a lower bound alone is no limit
+  SetIntLimit(in, 10, 0, 100);
+  SetIntLimit(in, 11, 5, -1);  // a lower bound alone is no limit
   SetNumericVariableLimited(in, 10, 150);
   EXPECT_EQ(in.vars.numbers[10], 100);
   SetNumericVariableLimited(in, 10, -5);
@@ -37,6 +36,19 @@ TEST_F(VariableTest, IntLimitsClampEveryLimitedVariable) {
   in.vars.numbers[10] = 500;
   SetNumericVariableLimited(in, 0, 1);
   EXPECT_EQ(in.vars.numbers[10], 100);
+}
+
+TEST_F(VariableTest, IntLimitsChangedOrRemovedApplyFromTheNextLimitedStore) {
+  Source("");
+  SetIntLimit(in, 7, 0, 10);
+  SetIntLimit(in, 7, 0, 20);  // set again: the new bounds replace the old
+  SetIntLimit(in, 3, 1, 2);
+  SetNumericVariableLimited(in, 7, 50);
+  EXPECT_EQ(in.vars.numbers[7], 20);
+  SetIntLimit(in, 7, 0, -1);  // removed
+  SetNumericVariableLimited(in, 7, 50);
+  EXPECT_EQ(in.vars.numbers[7], 50);
+  EXPECT_EQ(in.vars.numbers[3], 1);  // still limited
 }
 
 TEST_F(VariableTest, ArraysAreRowMajor) {
