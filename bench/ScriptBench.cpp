@@ -1,8 +1,9 @@
-// The script engine's speed on generated scripts, measured on the headless
-// backend that whole games run on (so each statement's yield of the processor
-// is included, as in a real run):
+// The script engine's speed on generated scripts, on the backends whole games
+// run on:
 // - statements per second of loops of arithmetic, `if` and `for`/`next` over
-//   a 1 MB script, counted from the script's shape;
+//   a 1 MB script, counted from the script's shape, headless and in a window
+//   (SDL's offscreen driver when there is no display), so the window's
+//   statement slice (its events and yields) is included;
 // - start-up of a 10 MB game of ten numbered files with 10000 labels: loading
 //   the files, collecting the labels and running the define pass.
 #include <benchmark/benchmark.h>
@@ -13,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/HeadlessPlatform.h"
 #include "platform/Encoding.h"
+#include "platform/SdlPlatform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/MainLoop.h"
@@ -61,27 +64,48 @@ void LoadText(Interpreter& in, const std::string& text) {
   in.script.position = 0;
 }
 
-void HeadlessLoopStatements(benchmark::State& state) {
+// Runs the loop script once per iteration on the platform; every run starts
+// from fresh interpreter state.
+void LoopStatements(benchmark::State& state, Platform& platform) {
   int64_t statements = 0;
   const std::string script = LoopScript(1 << 20, statements);
   for (auto _ : state) {
     state.PauseTiming();
-    HeadlessPlatform platform;
-    Interpreter in(platform);
-    LoadText(in, script);
-    CollectLabels(in);
-    JumpToLabel(in, "start");
+    auto in = std::make_unique<Interpreter>(platform);
+    LoadText(*in, script);
+    CollectLabels(*in);
+    JumpToLabel(*in, "start");
     state.ResumeTiming();
     try {
-      RunMainLoop(in, 0);
+      RunMainLoop(*in, 0);
     } catch (const ProgramExit&) {
     }
-    benchmark::DoNotOptimize(in.vars.numbers[2]);
+    benchmark::DoNotOptimize(in->vars.numbers[2]);
   }
   state.SetItemsProcessed(state.iterations() * statements);
   state.counters["statements"] = static_cast<double>(statements);
 }
+
+void HeadlessLoopStatements(benchmark::State& state) {
+  HeadlessPlatform platform;
+  LoopStatements(state, platform);
+}
 BENCHMARK(HeadlessLoopStatements)->Unit(benchmark::kMillisecond);
+
+void WindowLoopStatements(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  }
+  std::string error;
+  std::unique_ptr<SdlPlatform> platform = SdlPlatform::Open(SdlOptions{1, false}, error);
+  if (!platform) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  LoopStatements(state, *platform);
+  state.SetLabel(std::getenv("DISPLAY") ? "X display" : "SDL offscreen");
+}
+BENCHMARK(WindowLoopStatements)->Unit(benchmark::kMillisecond);
 
 // A game folder with 10 numbered files of 1 MB each: a define block, then
 // 10000 labels spread over the files, each followed by ordinary lines.

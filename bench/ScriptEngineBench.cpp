@@ -1,5 +1,6 @@
-// Script engine throughput: statements per second of a loop of arithmetic,
-// `if` and `for`/`next` spread over a 1 MB script, and the start-up of a 10 MB
+// Script engine throughput on a platform that does nothing per statement:
+// statements per second of a loop of arithmetic, `if` and `for`/`next`
+// spread over a 1 MB script, counted as they begin, and the start-up of a 10 MB
 // script with 10000 labels (load, label collection, define pass).
 #include <benchmark/benchmark.h>
 
@@ -24,18 +25,19 @@ namespace {
 
 using namespace qandor;
 
-// Counts statements through the main loop's one Sleep(0) per statement and
-// ends the run after `budget` of them.
+// Counts statements through the main loop's one StatementSlice per statement
+// and ends the run after `budget` of them. It never yields the processor, so
+// this is the engine alone, without any backend's slice.
 class CountingPlatform : public Platform {
  public:
   uint32_t now = 0;
-  int64_t sleeps = 0;
+  int64_t statements = 0;
   int64_t budget = 0;
 
   uint32_t Now() override { return now; }
-  void Sleep(uint32_t ms) override {
-    now += ms;
-    if (++sleeps >= budget) throw ProgramExit{0};
+  void Sleep(uint32_t ms) override { now += ms; }
+  void StatementSlice() override {
+    if (++statements > budget) throw ProgramExit{0};
   }
   bool PeekMessage(Message&, bool, uint32_t) override { return false; }
   void RemoveMessages(uint32_t) override {}
@@ -84,7 +86,7 @@ void BM_StatementsPerSecond(benchmark::State& state) {
   LoadText(in, ArithmeticScript(1 << 20));
   constexpr int64_t kStatements = 200000;
   for (auto _ : state) {
-    platform.sleeps = 0;
+    platform.statements = 0;
     platform.budget = kStatements;
     JumpToLabel(in, "start");
     try {

@@ -3,7 +3,9 @@
 // 640 x 480 screen, at text speed 0, with every glyph in the cache and with
 // an empty cache. This is the whole text path: markup walk, line breaking,
 // page record, glyph blending into the screen and the layers, and the copy of
-// each cell to the window.
+// each cell to the headless backend's window picture (a row copy in the
+// screen's own pixel format; the window backend's conversion to its pixels is
+// PresentCopy in PresentBench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <string>
