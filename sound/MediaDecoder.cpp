@@ -1,5 +1,7 @@
 #include "sound/MediaDecoder.h"
 
+#include "sound/MediaInput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,12 +15,6 @@ extern "C" {
 
 namespace qandor {
 namespace {
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 SwrContext* MakeResampler(const AVChannelLayout* inLayout, AVSampleFormat inFormat, int inRate) {
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
@@ -45,8 +41,10 @@ SwrContext* MakeResampler(const AVChannelLayout* inLayout, AVSampleFormat inForm
 
 // Appends converted frames to `out`.
 bool Convert(SwrContext* swr, const uint8_t** in, int inFrames, std::vector<int16_t>& out) {
+  if (!swr) return false;
   int room = swr_get_out_samples(swr, inFrames);
   if (room < 0) return false;
+  if (room == 0) return true;
   size_t old = out.size();
   out.resize(old + 2 * static_cast<size_t>(room));
   uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + old);
@@ -71,13 +69,41 @@ struct MediaAudioStream::Impl {
   std::vector<int16_t> pending;  // converted frames not yet read
   size_t pendingAt = 0;          // in samples
   bool finished = false;
+  // What the resampler converts from. Kept here, not read from the codec
+  // context: a decoder updates that context itself when the stream changes
+  // its channels or rate, so it cannot tell that the resampler is stale.
+  AVChannelLayout inLayout{};
+  AVSampleFormat inFormat = AV_SAMPLE_FMT_NONE;
+  int inRate = 0;
 
   ~Impl() {
     av_frame_free(&frame);
     av_packet_free(&packet);
     swr_free(&swr);
+    av_channel_layout_uninit(&inLayout);
     avcodec_free_context(&codec);
     avformat_close_input(&format);
+  }
+
+  bool Matches(const AVFrame& f) const {
+    return f.sample_rate == inRate && f.format == inFormat &&
+           f.ch_layout.nb_channels == inLayout.nb_channels;
+  }
+
+  // A new resampler from the given input; false when it cannot convert.
+  bool Reconfigure(const AVChannelLayout& layout, AVSampleFormat sampleFormat, int rate) {
+    swr_free(&swr);
+    av_channel_layout_uninit(&inLayout);
+    if (layout.nb_channels <= 0 || rate <= 0) return false;
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+      av_channel_layout_default(&inLayout, layout.nb_channels);
+    } else if (av_channel_layout_copy(&inLayout, &layout) < 0) {
+      return false;
+    }
+    inFormat = sampleFormat;
+    inRate = rate;
+    swr = MakeResampler(&inLayout, inFormat, inRate);
+    return swr != nullptr;
   }
 };
 
@@ -85,13 +111,13 @@ std::unique_ptr<MediaAudioStream> MediaAudioStream::Open(const std::string& path
   // Problems reach the player as our own one line per file, not as FFmpeg's.
   av_log_set_level(AV_LOG_FATAL);
   auto impl = std::make_unique<Impl>();
-  int rc = avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
+  int rc = OpenMediaInput(path, &impl->format);
   if (rc < 0) {
-    error = AvError(rc);
+    error = AvErrorText(rc);
     return nullptr;
   }
   if ((rc = avformat_find_stream_info(impl->format, nullptr)) < 0) {
-    error = AvError(rc);
+    error = AvErrorText(rc);
     return nullptr;
   }
   const AVCodec* decoder = nullptr;
@@ -108,22 +134,17 @@ std::unique_ptr<MediaAudioStream> MediaAudioStream::Open(const std::string& path
   AVStream* stream = impl->format->streams[impl->streamIndex];
   if ((rc = avcodec_parameters_to_context(impl->codec, stream->codecpar)) < 0 ||
       (rc = avcodec_open2(impl->codec, decoder, nullptr)) < 0) {
-    error = AvError(rc);
+    error = AvErrorText(rc);
     return nullptr;
   }
   if (impl->codec->ch_layout.nb_channels <= 0 || impl->codec->sample_rate <= 0) {
     error = "the audio stream has no channels or no rate";
     return nullptr;
   }
-  if (impl->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    int channels = impl->codec->ch_layout.nb_channels;
-    av_channel_layout_uninit(&impl->codec->ch_layout);
-    av_channel_layout_default(&impl->codec->ch_layout, channels);
-  }
-  impl->swr = MakeResampler(&impl->codec->ch_layout, impl->codec->sample_fmt, impl->codec->sample_rate);
+  bool converts = impl->Reconfigure(impl->codec->ch_layout, impl->codec->sample_fmt, impl->codec->sample_rate);
   impl->packet = av_packet_alloc();
   impl->frame = av_frame_alloc();
-  if (!impl->swr || !impl->packet || !impl->frame) {
+  if (!converts || !impl->packet || !impl->frame) {
     error = "cannot convert the audio stream";
     return nullptr;
   }
@@ -141,17 +162,12 @@ bool MediaAudioStream::Refill() {
   while (m.pending.empty() && !m.finished) {
     int rc = avcodec_receive_frame(m.codec, m.frame);
     if (rc == 0) {
-      if (m.frame->sample_rate != m.codec->sample_rate ||
-          m.frame->ch_layout.nb_channels != m.codec->ch_layout.nb_channels ||
-          m.frame->format != m.codec->sample_fmt) {
-        // The stream changed its format midway: convert from the new one.
-        swr_free(&m.swr);
-        m.swr = MakeResampler(&m.frame->ch_layout, static_cast<AVSampleFormat>(m.frame->format),
-                              m.frame->sample_rate);
-        m.codec->sample_rate = m.frame->sample_rate;
-        m.codec->sample_fmt = static_cast<AVSampleFormat>(m.frame->format);
-        av_channel_layout_copy(&m.codec->ch_layout, &m.frame->ch_layout);
-        if (!m.swr) {
+      if (!m.Matches(*m.frame)) {
+        // The stream changed its format midway: what the old resampler
+        // still holds is flushed, then conversion goes on from the new one.
+        Convert(m.swr, nullptr, 0, m.pending);
+        if (!m.Reconfigure(m.frame->ch_layout, static_cast<AVSampleFormat>(m.frame->format),
+                           m.frame->sample_rate)) {
           decodeError_ = "cannot convert the audio stream";
           m.finished = true;
           break;
@@ -168,13 +184,13 @@ bool MediaAudioStream::Refill() {
       break;
     }
     if (rc != AVERROR(EAGAIN)) {
-      decodeError_ = AvError(rc);
+      decodeError_ = AvErrorText(rc);
       m.finished = true;
       break;
     }
     rc = av_read_frame(m.format, m.packet);
     if (rc < 0) {
-      if (rc != AVERROR_EOF) decodeError_ = AvError(rc);
+      if (rc != AVERROR_EOF) decodeError_ = AvErrorText(rc);
       avcodec_send_packet(m.codec, nullptr);  // drain the decoder
       continue;
     }
@@ -208,12 +224,14 @@ bool MediaAudioStream::Rewind() {
     return false;
   }
   avcodec_flush_buffers(m.codec);
-  swr_free(&m.swr);
-  m.swr = MakeResampler(&m.codec->ch_layout, m.codec->sample_fmt, m.codec->sample_rate);
+  AVChannelLayout layout{};
+  av_channel_layout_copy(&layout, &m.inLayout);
+  bool converts = m.Reconfigure(layout, m.inFormat, m.inRate);
+  av_channel_layout_uninit(&layout);
   m.pending.clear();
   m.pendingAt = 0;
-  m.finished = m.swr == nullptr;
-  return m.swr != nullptr;
+  m.finished = !converts;
+  return converts;
 }
 
 bool DecodeWholeFile(const std::string& path, PcmClip& out, std::string& error) {
