@@ -48,7 +48,6 @@ struct MenuItem {
 
 struct SystemMenuState {
   int rightClickMode = kRightClickHide;  // kept by the return to the title
-  int rightClickEnabled = 1;             // `rmode`; saved in save files
   std::string rgosubLabel;
   std::vector<MenuItem> items;
 

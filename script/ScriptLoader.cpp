@@ -78,10 +78,6 @@ int NextLoadedFile(const ScriptState& script, int from) {
   return -1;
 }
 
-[[noreturn]] void BrokenSave(Interpreter& in) {
-  ReportError(in, "エラー", "セーブデータが壊れています。");
-}
-
 }  // namespace
 
 void LoadScript(Interpreter& in) {
@@ -133,34 +129,6 @@ FileLine FileLineOf(const ScriptState& script, int32_t position) {
   result.fileNumber = file;
   result.line = newlines - fileStart + 1;
   return result;
-}
-
-LineAndColon LineAndColonOf(const ScriptState& script, int32_t position) {
-  LineAndColon result;
-  for (int32_t p = 0; p < position; ++p) {
-    if (ByteAt(script, p) == '\n') ++result.lineIndex;
-  }
-  for (int32_t p = position; p >= 0 && ByteAt(script, p) != '\n'; --p) {
-    if (ByteAt(script, p) == ':') ++result.colonCount;
-  }
-  return result;
-}
-
-void PositionFromLineAndColon(Interpreter& in, int32_t lineIndex, int32_t colonCount) {
-  ScriptState& script = in.script;
-  script.position = 0;
-  for (int32_t lines = 0; lines < lineIndex;) {
-    uint8_t c = CurrentUByte(script);
-    if (c == 0) BrokenSave(in);
-    ++script.position;
-    if (c == '\n') ++lines;
-  }
-  for (int32_t colons = 0; colons < colonCount;) {
-    uint8_t c = CurrentUByte(script);
-    if (c == 0 || c == '\n') BrokenSave(in);
-    ++script.position;
-    if (c == ':') ++colons;
-  }
 }
 
 }  // namespace qandor

@@ -17,11 +17,4 @@ struct FileLine {
 };
 FileLine FileLineOf(const ScriptState& script, int32_t position);
 
-struct LineAndColon {
-  int32_t lineIndex = 0;
-  int32_t colonCount = 0;
-};
-LineAndColon LineAndColonOf(const ScriptState& script, int32_t position);
-void PositionFromLineAndColon(Interpreter& in, int32_t lineIndex, int32_t colonCount);
-
 }  // namespace qandor

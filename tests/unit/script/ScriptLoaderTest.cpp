@@ -112,30 +112,5 @@ TEST_F(ScriptLoaderTest, ModeHeaderSetsTheScreenSize) {
   }
 }
 
-TEST_F(ScriptLoaderTest, LineAndColonRoundTrip) {
-  Source("a\nb:c:d\ne");
-  int32_t target = static_cast<int32_t>(in.script.text.find("d"));
-  LineAndColon where = LineAndColonOf(in.script, target);
-  EXPECT_EQ(where.lineIndex, 1);
-  EXPECT_EQ(where.colonCount, 2);
-  PositionFromLineAndColon(in, where.lineIndex, where.colonCount);
-  EXPECT_EQ(in.script.position, target);
-  // A position on a colon counts it and comes back just behind it.
-  where = LineAndColonOf(in.script, target - 1);
-  EXPECT_EQ(where.colonCount, 2);
-  PositionFromLineAndColon(in, 0, 0);
-  EXPECT_EQ(in.script.position, 0);
-}
-
-TEST_F(ScriptLoaderTest, SavePositionsThatDoNotFitAreBrokenSaves) {
-  Source("a\nb:c");
-  for (std::pair<int, int> where : {std::pair{3, 0}, std::pair{1, 2}, std::pair{0, 1}}) {
-    FatalError error =
-        ExpectFatal([&] { PositionFromLineAndColon(in, where.first, where.second); });
-    EXPECT_EQ(error.title, "エラー");
-    EXPECT_EQ(error.message, "セーブデータが壊れています。");
-  }
-}
-
 }  // namespace
 }  // namespace qandor::test
