@@ -19,6 +19,20 @@ struct DialogSlider {
   bool vertical = false;  // vertical sliders have `low` at the top
 };
 
+// A control's place in the dialog's client area, in pixels.
+struct DialogBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the input dialog's controls go, in pixels. `windowWidth` and
+// `windowHeight` are the whole window, frame and title included, when the
+// game set them; 0 means the client size plus the backend's own frame.
+struct InputDialogLayout {
+  int windowWidth = 0, windowHeight = 0;
+  int clientWidth = 0, clientHeight = 0;
+  DialogBox prompt, field, button;
+};
+
 struct DialogState {
   DialogKind kind = DialogKind::Input;
   std::string titleUtf8;
@@ -28,6 +42,7 @@ struct DialogState {
   std::string textUtf8;
   int maxLength = 0;
   bool numbersOnly = false;
+  InputDialogLayout inputLayout;
   // Choice list (the CD folder dialog): entries and the selected index.
   std::vector<std::string> choicesUtf8;
   int selected = 0;

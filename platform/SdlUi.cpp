@@ -209,8 +209,18 @@ void SdlUi::DrawDialog() {
   const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
   ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   bool open = true;
-  const ImGuiWindowFlags flags =
-      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (d.kind == DialogKind::Input) {
+    // The input dialog is laid out in pixels: its window takes that size.
+    const InputDialogLayout& l = d.inputLayout;
+    const float width = static_cast<float>(l.windowWidth > 0 ? l.windowWidth : l.clientWidth);
+    const float height = l.windowHeight > 0 ? static_cast<float>(l.windowHeight)
+                                            : static_cast<float>(l.clientHeight) + ImGui::GetFrameHeight();
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+    flags |= ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar;
+  } else {
+    flags |= ImGuiWindowFlags_AlwaysAutoResize;
+  }
   if (!ImGui::BeginPopupModal(id.c_str(), HasCloseBox(d.kind) ? &open : nullptr, flags)) {
     if (!open) action_ = DialogAction::Cancel;
     return;
@@ -226,7 +236,15 @@ void SdlUi::DrawDialog() {
   if (!open) action_ = DialogAction::Cancel;
 }
 
+// The controls at their places in the client area, which starts below the
+// title bar.
 void SdlUi::DrawInput(DialogState& d) {
+  const InputDialogLayout& l = d.inputLayout;
+  const float top = ImGui::GetFrameHeight();
+  auto place = [top](const DialogBox& box) {
+    ImGui::SetCursorPos(ImVec2(static_cast<float>(box.x), top + static_cast<float>(box.y)));
+  };
+  place(l.prompt);
   ImGui::TextUnformatted(d.promptUtf8.c_str());
   if (focusField_) {
     ImGui::SetKeyboardFocusHere();
@@ -234,10 +252,16 @@ void SdlUi::DrawInput(DialogState& d) {
   }
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
   if (d.numbersOnly) flags |= ImGuiInputTextFlags_CallbackCharFilter;
-  ImGui::SetNextItemWidth(kFontPixels * 18);
+  place(l.field);
+  ImGui::SetNextItemWidth(static_cast<float>(l.field.width));
+  // The field's height comes from its frame padding around one line.
+  const float padding = std::max(0.0f, (static_cast<float>(l.field.height) - ImGui::GetFontSize()) * 0.5f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, padding));
   bool entered = ImGui::InputText("##field", &d.textUtf8, flags, d.numbersOnly ? NumberFilter : nullptr);
-  ImGui::SameLine();
-  if (ImGui::Button(Utf8(u8"決定")) || entered) {
+  ImGui::PopStyleVar();
+  place(l.button);
+  const ImVec2 buttonSize(static_cast<float>(l.button.width), static_cast<float>(l.button.height));
+  if (ImGui::Button(Utf8(u8"決定"), buttonSize) || entered) {
     action_ = DialogAction::Ok;
     focusField_ = true;  // the field keeps the focus over a refusal
   }

@@ -20,6 +20,25 @@ constexpr size_t kFieldBytes = 255;
 // of asking for ever.
 constexpr int kMaxUnansweredDialogs = 100;
 
+// value * numerator / denominator to the nearest whole number, halves away
+// from zero.
+int MulDiv(int value, int numerator, int denominator) {
+  const int64_t product = static_cast<int64_t>(value) * numerator;
+  const int64_t half = denominator / 2;
+  const int64_t rounded = product >= 0 ? (product + half) / denominator : (product - half) / denominator;
+  return static_cast<int>(std::clamp<int64_t>(rounded, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+// Dialog units of the dialog's 9-point face: a quarter of its 6-pixel
+// average width across, an eighth of its 12-pixel height down, at 96 pixels
+// per inch.
+DialogBox FromDialogUnits(int x, int y, int width, int height, int ppi) {
+  auto across = [ppi](int units) { return MulDiv(units, 6 * ppi, 4 * 96); };
+  auto down = [ppi](int units) { return MulDiv(units, 12 * ppi, 8 * 96); };
+  return {across(x), down(y), across(width), down(height)};
+}
+
 std::string CutToField(std::string sjis) {
   if (sjis.size() <= kFieldBytes) return sjis;
   size_t end = 0;
@@ -52,6 +71,27 @@ std::string InputRefusal(std::string_view answer, int maxLength, bool fullWidth)
   return "";
 }
 
+InputDialogLayout LayOutInputDialog(const InputLayoutNumbers& numbers, int ppi) {
+  InputDialogLayout layout;
+  const DialogBox client = FromDialogUnits(0, 0, 227, 53, ppi);
+  layout.clientWidth = client.width;
+  layout.clientHeight = client.height;
+  layout.prompt = FromDialogUnits(7, 7, 213, 13, ppi);
+  layout.field = FromDialogUnits(7, 26, 153, 17, ppi);
+  layout.button = FromDialogUnits(180, 25, 40, 20, ppi);
+  if (!numbers.given) return layout;
+  layout.windowWidth = MulDiv(numbers.dialogWidth, ppi, 72);
+  layout.windowHeight = MulDiv(numbers.dialogHeight, ppi, 72);
+  const int gap = MulDiv(20, ppi, 72);
+  layout.field.width = MulDiv(numbers.fieldWidth, ppi, 72);
+  layout.field.height = MulDiv(numbers.fieldHeight, ppi, 72);
+  // The button's width is its rectangle's right minus left plus one, its
+  // right edge `gap` pixels inside the window's width.
+  const int span = layout.button.width;
+  layout.button = {layout.windowWidth - gap - span - 1, layout.field.y, span + 1, layout.field.height};
+  return layout;
+}
+
 std::string AskPlayer(Interpreter& in, const InputQuestion& question) {
   const bool numbers = question.maxLength == kNumberInput;
   const char* title = numbers ? "数値入力" : "文字列入力";
@@ -62,6 +102,7 @@ std::string AskPlayer(Interpreter& in, const InputQuestion& question) {
   dialog.textUtf8 = SjisToUtf8(question.defaultText);
   dialog.maxLength = numbers ? 0 : std::max(question.maxLength, 0);
   dialog.numbersOnly = numbers;
+  dialog.inputLayout = LayOutInputDialog(in.text.inputLayout, kDialogPixelsPerInch);
   std::string answer;
   int unanswered = 0;
   RunModalDialog(in, dialog, [&](DialogAction action) {

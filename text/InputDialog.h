@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DialogModel.h"
+
 namespace qandor {
 
 struct Interpreter;
+struct InputLayoutNumbers;
 
 // Number mode: the maximum length is this value.
 inline constexpr int kNumberInput = -1;
@@ -30,6 +33,16 @@ struct InputQuestion {
 // message box and the dialog opens again with the refused text); cancelling
 // gives the default text when there is one. Returns the Shift-JIS answer.
 std::string AskPlayer(Interpreter& in, const InputQuestion& question);
+
+// Pixels per inch of the screen the dialog's points are converted with.
+inline constexpr int kDialogPixelsPerInch = 96;
+
+// The dialog's controls in pixels. Without layout numbers, the dialog's own
+// layout (227 x 53 dialog units of a 9-point face). With them, the window
+// becomes the given size, the field keeps its top-left and takes the given
+// size, and the button takes the field's top and height and ends 20 points
+// inside the window's right edge.
+InputDialogLayout LayOutInputDialog(const InputLayoutNumbers& numbers, int pixelsPerInch);
 
 // The value of an accepted number answer: decimal, clamped to 32 bits; an
 // empty answer or a lone '-' gives 0.

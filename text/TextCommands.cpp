@@ -290,10 +290,17 @@ void ClickPos(Interpreter& in, int) {
 
 // ---- input dialogs ---------------------------------------------------------------
 
-// The four layout numbers; the backend's dialog keeps its own size.
-void SkipLayout(Interpreter& in) {
+// The four optional layout numbers: dialog width and height, field width and
+// height, in points. A command without them gives the dialog its own layout.
+void ReadInputLayout(Interpreter& in) {
+  InputLayoutNumbers& layout = in.text.inputLayout;
+  layout.given = 0;
   if (!CommaFollows(in)) return;
-  for (int i = 0; i < 4; ++i) CommaExpression(in);
+  layout.dialogWidth = CommaExpression(in);
+  layout.dialogHeight = CommaExpression(in);
+  layout.fieldWidth = CommaExpression(in);
+  layout.fieldHeight = CommaExpression(in);
+  layout.given = 1;
 }
 
 void InputString(Interpreter& in, bool withDefault, const char* message) {
@@ -307,7 +314,7 @@ void InputString(Interpreter& in, bool withDefault, const char* message) {
   }
   question.maxLength = CommaExpression(in);
   question.fullWidth = CommaExpression(in) != 0;
-  SkipLayout(in);
+  ReadInputLayout(in);
   SetStringVariable(in, v, AskPlayer(in, question));
 }
 
@@ -319,7 +326,7 @@ void InputNum(Interpreter& in, int) {
   InputQuestion question;
   ExpectComma(in);
   ReadStringArgument(in, question.prompt);
-  SkipLayout(in);
+  ReadInputLayout(in);
   SetNumericVariableLimited(in, v, NumberOfAnswer(AskPlayer(in, question)));
 }
 

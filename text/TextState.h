@@ -85,6 +85,15 @@ struct SelectionSettings {
   std::vector<std::string> customLabels;
   int cselCount = 0;
 };
+// The four layout numbers of the last input command, in points (1/72 inch);
+// `given` is 0 when that command had none (the dialog's own layout is used).
+// The debug setter of the version item reuses them as they are.
+struct InputLayoutNumbers {
+  int given = 0;
+  int dialogWidth = 0, dialogHeight = 0;
+  int fieldWidth = 0, fieldHeight = 0;
+};
+
 // Table sizes of the selection lines.
 inline constexpr size_t kMaxSelectionLines = 50;
 inline constexpr size_t kMaxCustomLines = 20;
@@ -97,6 +106,7 @@ struct TextState {
   // Menu text: the darkened screen behind the items is drawn (cleared by a
   // menu when it opens).
   int menuBackdropDrawn = 0;
+  InputLayoutNumbers inputLayout;
 
   int skipMode = 0;
   int autoMode = 0;

@@ -6,6 +6,9 @@
 
 #include "../script/ScriptFixture.h"
 #include "platform/Encoding.h"
+#include "script/Labels.h"
+#include "script/MainLoop.h"
+#include "shell/ProgramExit.h"
 
 namespace qandor {
 namespace {
@@ -47,6 +50,31 @@ TEST(InputDialogTest, NumberAnswersKeepTheirSignAndStayInRange) {
   EXPECT_EQ(NumberOfAnswer("0042"), 42);
   EXPECT_EQ(NumberOfAnswer("99999999999999999999"), 2147483647);
   EXPECT_EQ(NumberOfAnswer("-99999999999999999999"), -2147483647 - 1);
+}
+
+TEST(InputDialogTest, LayoutNumbersArePointsOnTheScreensPixelsPerInch) {
+  InputLayoutNumbers numbers{1, 300, 180, 210, 24};
+  const InputDialogLayout laid = LayOutInputDialog(numbers, 96);
+  EXPECT_EQ(laid.windowWidth, 400);
+  EXPECT_EQ(laid.windowHeight, 240);
+  EXPECT_EQ(laid.field.width, 280);
+  EXPECT_EQ(laid.field.height, 32);
+  EXPECT_EQ(laid.button.x + laid.button.width, 373);  // 27 pixels (20 points) inside the width
+  EXPECT_EQ(laid.button.y, laid.field.y);
+  EXPECT_EQ(laid.button.height, 32);
+
+  // Without the numbers: the dialog's own layout, the field where the laid
+  // out one starts, the button at the right of the field.
+  const InputDialogLayout own = LayOutInputDialog(InputLayoutNumbers{}, 96);
+  EXPECT_EQ(own.windowWidth, 0);
+  EXPECT_EQ(own.clientWidth, 341);
+  EXPECT_EQ(own.clientHeight, 80);
+  EXPECT_EQ(own.field.x, laid.field.x);
+  EXPECT_EQ(own.field.y, laid.field.y);
+  EXPECT_GT(own.button.x, own.field.x + own.field.width);
+  EXPECT_LE(own.button.x + own.button.width, own.clientWidth);
+  // Twice the pixels per inch, twice the pixels.
+  EXPECT_EQ(LayOutInputDialog(numbers, 192).windowWidth, 800);
 }
 
 // A platform whose input dialog gives the queued answers (OK with the
@@ -101,6 +129,35 @@ TEST_F(AskPlayerTest, NumberModeHasItsTitleAndTakesTheEmptyAnswer) {
   EXPECT_EQ(AskPlayer(in, question), "");
   EXPECT_EQ(platform.shown.at(0).titleUtf8, SjisToUtf8("数値入力"));
   EXPECT_TRUE(platform.shown.at(0).numbersOnly);
+}
+
+// Each input command sets the layout or goes back to the dialog's own; the
+// version item's number input keeps what the last command set.
+TEST_F(AskPlayerTest, TheInputCommandsGiveTheDialogTheirLayout) {
+  platform.answers = {"a", "1", "b"};
+  const std::string text =
+      "*start\ninputstr $0,\"p\",10,0,300,180,210,24\ninputnum %0,\"q\"\n"
+      "input $1,\"r\",\"d\",10,0 , 150,90,100,12\nend\n";
+  in.script.text = text;
+  in.script.numberedText = 1;
+  in.script.fileEndOffsets.fill(kMissingFileEnd);
+  in.script.fileEndOffsets[0] = static_cast<int32_t>(text.size());
+  CollectLabels(in);
+  JumpToLabel(in, "start");
+  try {
+    RunMainLoop(in, 0);
+  } catch (const ProgramExit&) {
+  }
+  ASSERT_EQ(platform.shown.size(), 3u);
+  EXPECT_EQ(platform.shown[0].inputLayout.windowWidth, 400);
+  EXPECT_EQ(platform.shown[0].inputLayout.field.height, 32);
+  EXPECT_EQ(platform.shown[1].inputLayout.windowWidth, 0);
+  EXPECT_EQ(platform.shown[2].inputLayout.windowWidth, 200);
+  EXPECT_EQ(platform.shown[2].inputLayout.field.width, 133);
+  EXPECT_EQ(in.vars.strings[0], "a");
+  EXPECT_EQ(in.vars.numbers[0], 1);
+  EXPECT_EQ(in.vars.strings[1], "b");
+  EXPECT_EQ(in.text.inputLayout.dialogHeight, 90);
 }
 
 TEST_F(AskPlayerTest, KeepsAtMostTheFieldsBytesWithoutSplittingACharacter) {
