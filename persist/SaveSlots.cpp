@@ -16,6 +16,9 @@
 #include "platform/Paths.h"
 #include "shell/Interpreter.h"
 #include "shell/WindowProc.h"
+#include "sound/CdAudio.h"
+#include "sound/MediaMusic.h"
+#include "sound/Music.h"
 #include "sound/Sound.h"
 #include "text/ClickWait.h"
 
@@ -42,11 +45,12 @@ void SetCell(ImageObject& image, int32_t cell) {
   image.cell = std::clamp<int32_t>(cell, 0, std::max<int32_t>(image.cellCount - 1, 0));
 }
 
+// Everything the save may replace goes silent at once: the music without
+// fades, the CD device, the wave player and every looping effect channel.
 void StopSoundForLoad(Interpreter& in) {
-  const int cdFade = in.sound.cdFadeOutMs;
-  in.sound.cdFadeOutMs = 0;
-  StopAllSound(in);
-  in.sound.cdFadeOutMs = cdFade;
+  StopAllSoundWithoutFades(in, true);
+  CloseCd(in);
+  StopWave(in);
 }
 
 void RebuildCursors(Interpreter& in) {
@@ -104,6 +108,29 @@ void RebuildPictures(Interpreter& in, const SaveFields& fields) {
   if (!buttonTag.empty()) LoadImageTag(in, in.graphics.buttons.btndefImage, buttonTag);
 }
 
+// Each player starts again what the save names: CD music, MIDI, a looping
+// wave (a one-shot wave is over), media music and the intro-and-loop music.
+// Stopping what the save's fields name takes no fade. A player that cannot
+// play its file (this copy of the game lacks it) stays silent, and the
+// fields stay as the save recorded them, so saving again writes them back.
+// Like a missing picture, a missing music file of a loaded game is no error.
+void RestartSavedMusic(Interpreter& in, const SaveFields& f) {
+  SoundState& sound = in.sound;
+  const int cdFade = sound.cdFadeOutMs, mediaFade = sound.mp3FadeOutMs;
+  const int quiet = in.persist.noLoadError;
+  sound.cdFadeOutMs = 0;
+  sound.mp3FadeOutMs = 0;
+  in.persist.noLoadError = 1;
+  if (f.cdTrack != -1) PlayCdMusic(in, f.cdTrack, f.cdLoop != 0);
+  if (!f.midiName.empty()) PlayMidi(in, f.midiName, f.midiLoop != 0);
+  if (!f.waveName.empty() && f.waveLoop) PlayWave(in, f.waveName, true);
+  if (!f.mediaName.empty()) PlayMediaMusic(in, f.mediaName, f.mediaLoop != 0);
+  if (!f.introName.empty()) PlayLoopBgm(in, f.introName, f.loopName);
+  sound.cdFadeOutMs = cdFade;
+  sound.mp3FadeOutMs = mediaFade;
+  in.persist.noLoadError = quiet;
+  RestoreSoundFields(sound, f);
+}
 
 void RefuseDamagedSave(Interpreter& in) {
   ShowMessageBoxPaused(in, "セーブデータが壊れています。", "エラー", MessageBoxKind::Ok,
@@ -137,7 +164,7 @@ bool LoadFromSlot(Interpreter& in, int slot) {
   in.script.position = position;
   in.script.textSubroutineActive = 0;
   RebuildPictures(in, save.fields);
-  // Sound comes back through the players once they keep what they play.
+  RestartSavedMusic(in, save.fields);
 
   MarkWholeScreen(in);
   ComposeScreen(in);

@@ -166,15 +166,7 @@ void RestoreSaveFields(Interpreter& in, const SaveFields& f) {
   screen.monocroGreen = f.monocroGreen;
   screen.monocroBlue = f.monocroBlue;
   screen.negaMode = f.negaMode;
-  sound.currentMidiName = f.midiName;
-  sound.currentWaveName = f.waveName;
-  sound.currentCdTrack = f.cdTrack;
-  sound.midiLoop = f.midiLoop;
-  sound.waveLoopSaved = f.waveLoop;
-  sound.cdLoop = f.cdLoop;
-  sound.mediaLoop = f.mediaLoop;
-  sound.mediaRestoreOnLoad = f.mediaRestore;
-  sound.currentMediaName = f.mediaName;
+  RestoreSoundFields(sound, f);
   layer.keepForStanding = f.eraseMode == 2;
   layer.eraseMode = f.eraseMode == 2 ? 1 : f.eraseMode;
   layer.textMode = f.textMode;
@@ -201,6 +193,18 @@ void RestoreSaveFields(Interpreter& in, const SaveFields& f) {
   }
   effects.effectSpeed = std::clamp(f.effectSpeed, 0, 2);
   layer.windowShown = f.windowHidden ? 0 : 1;
+}
+
+void RestoreSoundFields(SoundState& sound, const SaveFields& f) {
+  sound.currentMidiName = f.midiName;
+  sound.currentWaveName = f.waveName;
+  sound.currentCdTrack = f.cdTrack;
+  sound.midiLoop = f.midiLoop;
+  sound.waveLoopSaved = f.waveLoop;
+  sound.cdLoop = f.cdLoop;
+  sound.mediaLoop = f.mediaLoop;
+  sound.mediaRestoreOnLoad = f.mediaRestore;
+  sound.currentMediaName = f.mediaName;
   sound.introName = f.introName;
   sound.loopName = f.loopName;
 }

@@ -9,6 +9,7 @@
 namespace qandor {
 
 struct Interpreter;
+struct SoundState;
 struct VariableState;
 
 // Fields 1 to 77 as the game stands now.
@@ -19,5 +20,7 @@ size_t DeclaredArrayElements(const VariableState& vars);
 // call stack, variables and arrays); the pictures and sound are rebuilt by
 // the caller.
 void RestoreSaveFields(Interpreter& in, const SaveFields& fields);
+// The music fields alone (what each player was playing and its loop flag).
+void RestoreSoundFields(SoundState& sound, const SaveFields& fields);
 
 }  // namespace qandor

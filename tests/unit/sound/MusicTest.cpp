@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "SoundFixture.h"
+#include "graphics/GraphicsState.h"
 #include "sound/MidiSynth.h"
 #include "sound/Mixer.h"
 
@@ -169,6 +170,41 @@ TEST_F(MusicTest, WavePlayerAndItsSettings) {
   Run("mode_wave_demo\nwave \"intro.wav\"");
   EXPECT_TRUE(in.sound.mixer->IsPlaying(kWaveSlot));
   in.text.skipMode = 0;
+}
+
+// A game saved while music plays, stopped, then loaded: the music of the
+// save plays again (a one-shot wave has ended and stays silent), and the
+// saved fields are what the save holds.
+TEST_F(MusicTest, LoadingAGameStartsItsMusicAgain) {
+  CreateScreenSurfaces(in.graphics, 640, 480);
+  Write("cd/track02.wav", FlatWave(4410, kLevel));
+  struct Case {
+    const char* play;
+    bool replayed;
+  };
+  const Case cases[] = {
+      {"waveloop \"intro.wav\"", true},
+      {"wave \"long.wav\"", false},
+      {"cdfadeout 0:play \"*2\"", true},
+      {"bgm \"long.wav\"", true},
+      {"loopbgm \"intro.wav\",\"loop.wav\"", true},
+  };
+  for (const Case& c : cases) {
+    ReleaseSound(in);
+    in.vars.numbers[200] = 0;  // global: a load keeps it
+    const size_t from = platform.RenderedAudioFrames();
+    Run(std::string(c.play) +
+        "\nsavegame 1\nif %200 == 1 goto *loaded\nmov %200,1\nstop:loopbgmstop\nwait 200\n"
+        "loadgame 1\n*loaded\nwait 200");
+    const std::vector<int16_t> left = Left();
+    ASSERT_GE(left.size(), from + 2 * 8820) << c.play;
+    const size_t stopped = left.size() - 8820 - 4410, loaded = left.size() - 4410;
+    EXPECT_EQ(left[stopped], 0) << c.play;
+    EXPECT_EQ(left[loaded] != 0, c.replayed) << c.play;
+  }
+  // What the last save names stays named after its load.
+  EXPECT_EQ(in.sound.introName, "intro.wav");
+  EXPECT_EQ(in.sound.loopName, "loop.wav");
 }
 
 TEST_F(MusicTest, SoundPressRegistrationsAreLimited) {
