@@ -125,8 +125,13 @@ void ReadGlobalVariables(Interpreter& in) {
   DecodeGlobalVariables(bytes, in.vars);
 }
 
-void RemoveStaleStateTemporaries(const std::string& folder) {
-  RemoveStaleTemporariesIn(folder, [](std::string_view base) { return IsStateFileName(base); });
+void RemoveStaleStateTemporaries(const std::string& gameFolder) {
+  auto ours = [](std::string_view base) { return IsStateFileName(base); };
+  RemoveStaleTemporariesIn(gameFolder, ours);
+  // A run of the game from read-only media left its files in the fallback
+  // folder; a writable game folder may have been read-only before.
+  const std::string fallback = FallbackStateFolder(gameFolder);
+  if (!fallback.empty()) RemoveStaleTemporariesIn(fallback, ours);
 }
 
 void WriteGlobalStateFiles(Interpreter& in) {

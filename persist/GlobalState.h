@@ -40,8 +40,9 @@ void ReadGlobalVariables(Interpreter& in);
 void WriteGlobalStateFiles(Interpreter& in);
 
 // At start, while the instance lock is held: removes the temporary files that
-// a killed run left beside the state files of `folder` ("gloval.sav.tmpAb12Cd"
-// and the like; save slots too). Files of other names are never touched.
-void RemoveStaleStateTemporaries(const std::string& folder);
+// a killed run left beside the state files ("gloval.sav.tmpAb12Cd" and the
+// like; save slots too), in the game folder and in its fallback folder of
+// persist/StateFiles.h. Files of other names are never touched.
+void RemoveStaleStateTemporaries(const std::string& gameFolder);
 
 }  // namespace qandor

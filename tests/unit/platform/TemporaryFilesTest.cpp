@@ -9,6 +9,7 @@
 #include <string>
 
 #include "persist/GlobalState.h"
+#include "persist/StateFiles.h"
 #include "platform/Paths.h"
 #include "platform/TemporaryFiles.h"
 
@@ -62,6 +63,24 @@ TEST_F(TemporaryFilesTest, StaleStateTemporariesAreRemovedAtStart) {
   EXPECT_TRUE(PathExists(busy));
   EXPECT_TRUE(PathExists(outside));
   ::close(busyFd);
+}
+
+// A game once run from a read-only folder keeps its state files in the data
+// folder: what a killed run left there goes at the next start as well.
+TEST_F(TemporaryFilesTest, StaleTemporariesOfTheFallbackFolderAreRemovedToo) {
+  const std::string game = folder_ + "/game";
+  ASSERT_EQ(::mkdir(game.c_str(), 0700), 0);
+  setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+  const std::string fallback = FallbackStateFolder(game);
+  ASSERT_EQ(std::system(("mkdir -p '" + fallback + "'").c_str()), 0);
+  const std::string stale = fallback + "/save3.dat.tmpAb12Cd";
+  const std::string kept = fallback + "/save3.dat";
+  ASSERT_TRUE(WriteFileAtomically(stale, "x"));
+  ASSERT_TRUE(WriteFileAtomically(kept, "x"));
+  RemoveStaleStateTemporaries(game);
+  EXPECT_FALSE(PathExists(stale));
+  EXPECT_TRUE(PathExists(kept));
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(TemporaryFilesTest, ANameOfOneFileRemovesOnlyThatFilesTemporaries) {
