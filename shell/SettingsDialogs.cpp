@@ -10,6 +10,9 @@
 #include "platform/Paths.h"
 #include "shell/Interpreter.h"
 #include "shell/ModalDialog.h"
+#include "sound/CdAudio.h"
+#include "sound/Channels.h"
+#include "sound/MediaMusic.h"
 
 namespace qandor {
 namespace {
@@ -54,12 +57,33 @@ DialogSlider VolumeSlider(const char* label, int attenuation, bool enabled) {
   return slider;
 }
 
-void ReadVolumeSliders(Interpreter& in, const DialogState& dialog) {
+// Takes the three positions and applies them to the effect channels and the
+// media music. While a media voice has the media player, moving the sliders
+// leaves its volume alone; closing the dialog sets it in every case.
+void ReadVolumeSliders(Interpreter& in, const DialogState& dialog, bool closing) {
   SoundState& sound = in.sound;
   sound.voiceAttenuation = std::clamp(dialog.sliders[0].value, 0, 100);
   sound.effectAttenuation = std::clamp(dialog.sliders[1].value, 0, 100);
   if (dialog.sliders[2].enabled) sound.bgmAttenuation = std::clamp(dialog.sliders[2].value, 0, 100);
   ApplyVolumeAttenuations(in);
+  if (closing || !sound.voiceOnMedia) SetMediaVolume(in, sound.bgmAttenuation);
+}
+
+// The CD music goes on from the folder just chosen: the track playing is
+// stopped, the tracks are looked up again, and the same track starts with
+// its loop flag. The stop takes no fade (the music only changes folder).
+void RestartCdMusic(Interpreter& in) {
+  SoundState& sound = in.sound;
+  const int track = sound.currentCdTrack;
+  const bool loop = sound.cdLoop != 0;
+  if (sound.currentCdTrack > 0) sound.currentCdTrack = 0;
+  StopCd(in);
+  CloseCd(in);
+  if (track <= 0) return;
+  const int fade = sound.cdFadeOutMs;
+  sound.cdFadeOutMs = 0;
+  PlayCdMusic(in, track, loop);
+  sound.cdFadeOutMs = fade;
 }
 
 }  // namespace
@@ -85,7 +109,7 @@ void ApplyVolumeAttenuations(Interpreter& in) {
     int attenuation = channel == kVoiceChannel ? sound.voiceAttenuation
                       : channel >= kIntroChannel ? sound.bgmAttenuation
                                                  : sound.effectAttenuation;
-    sound.channels[static_cast<size_t>(channel)].attenuation = attenuation;
+    SetChannelVolume(in, channel, attenuation);
   }
 }
 
@@ -112,12 +136,13 @@ void RunCdFolderDialog(Interpreter& in) {
     const int index = dialog.selected;
     if (index <= 0 || index >= static_cast<int>(dialog.choicesUtf8.size())) {
       in.sound.cdDrive.clear();
-      return true;
+    } else {
+      const std::string& folder = dialog.choicesUtf8[static_cast<size_t>(index)];
+      // A folder that does not exist would silence the CD music: keep the old one.
+      if (!IsFolder(ResolvePath(Utf8ToSjis(folder)))) return true;
+      in.sound.cdDrive = Utf8ToSjis(folder);
     }
-    const std::string& folder = dialog.choicesUtf8[static_cast<size_t>(index)];
-    // A folder that does not exist would silence the CD music: keep the old one.
-    if (!IsFolder(ResolvePath(Utf8ToSjis(folder)))) return true;
-    in.sound.cdDrive = Utf8ToSjis(folder);
+    RestartCdMusic(in);
     return true;
   });
 }
@@ -132,8 +157,9 @@ void RunVolumeDialog(Interpreter& in) {
                     VolumeSlider("効果音", in.sound.effectAttenuation, true),
                     VolumeSlider("ＢＧＭ", in.sound.bgmAttenuation, !in.sound.bgmSliderRemoved)};
   RunModalDialog(in, dialog, [&](DialogAction action) {
-    ReadVolumeSliders(in, dialog);
-    return action != DialogAction::Changed;
+    const bool closing = action != DialogAction::Changed && action != DialogAction::None;
+    ReadVolumeSliders(in, dialog, closing);
+    return closing;
   });
 }
 

@@ -17,8 +17,9 @@ void RunTextSpeedDialog(Interpreter& in);
 // sorted, as the CD dialog offers them after "デフォルト" (UTF-8).
 std::vector<std::string> CdFolderChoices(const std::string& gameFolder);
 
-// Records the three attenuations on the effect channels (0 voice, 1..49
-// effects, 50 and 51 the intro-and-loop music).
+// Applies the three attenuations to the effect channels (0 voice, 1..49
+// effects, 50 and 51 the intro-and-loop music): recorded on each, and the
+// volume of each channel that holds a sound.
 void ApplyVolumeAttenuations(Interpreter& in);
 
 }  // namespace qandor

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "shell/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "shell/SettingsDialogs.h"
+#include "tests/unit/sound/SoundFixture.h"
 
 namespace qandor {
 namespace {
@@ -133,6 +135,75 @@ TEST_F(SettingsDialogsTest, OneDialogAtATime) {
   Replay("0 menu 40020\n10 cancel\n");
   RunMenuCommand(in, kMenuVolumeDialog);
   EXPECT_EQ(platform.OpenedDialogs().size(), 1u);
+}
+
+// The dialogs drive the players while a game plays: the replay opens the
+// dialog through its menu item during a wait and answers it.
+class DialogSoundTest : public test::SoundTest {
+ protected:
+  // `events` with times counted from now.
+  void ReplayFromNow(const std::vector<std::pair<int, std::string>>& events) {
+    std::string text;
+    for (const auto& [after, event] : events)
+      text += std::to_string(platform.Now() + static_cast<uint32_t>(after)) + " " + event + "\n";
+    std::vector<ReplayEvent> parsed;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(text, parsed, error)) << error;
+    platform.SetReplay(std::move(parsed));
+  }
+};
+
+constexpr int16_t kLevel = 10000;
+
+TEST_F(DialogSoundTest, VolumeSlidersSetTheVolumeOfWhatPlays) {
+  Write("long.wav", test::FlatWave(88200, kLevel));
+  const double quieter = std::pow(10.0, -0.75);  // attenuation 60: -15 dB
+  struct Case {
+    const char* play;
+    const char* slider;
+    double gain;
+  };
+  const Case cases[] = {
+      {"dwaveloop 1,\"long.wav\"", "slider 1 60", quieter},
+      {"dwaveloop 0,\"long.wav\"", "slider 0 100", 0.0},
+      {"dwaveloop 0,\"long.wav\"", "slider 1 100", 1.0},  // the effects slider leaves the voice
+      {"bgm \"long.wav\"", "slider 2 60", quieter},
+      {"loopbgm \"long.wav\",\"long.wav\"", "slider 2 60", quieter},
+  };
+  for (const Case& c : cases) {
+    ReleaseSound(in);
+    in.sound.voiceAttenuation = in.sound.effectAttenuation = in.sound.bgmAttenuation = 0;
+    ApplyVolumeAttenuations(in);
+    ReplayFromNow({{100, "menu 40024"}, {150, c.slider}, {200, "cancel"}});
+    const size_t from = platform.RenderedAudioFrames();
+    Run(std::string(c.play) + "\nwait 400");
+    const std::vector<int16_t> left = Left();
+    ASSERT_GT(left.size(), from + 17000) << c.play;
+    EXPECT_EQ(left[from + 2205], kLevel) << c.play;  // 50 ms: before the dialog
+    EXPECT_NEAR(left.back(), kLevel * c.gain, 1.5) << c.play << " " << c.slider;
+  }
+}
+
+TEST_F(DialogSoundTest, ANewCdFolderPlaysTheTrackFromItAtOnce) {
+  Write("cd/track02.wav", test::FlatWave(44100, kLevel));
+  ASSERT_EQ(mkdir("disc2", 0700), 0);
+  Write("disc2/track02.wav", test::FlatWave(44100, kLevel / 4));
+  struct Case {
+    const char* folder;
+    int16_t level;
+    const char* drive;
+  };
+  const Case cases[] = {{"disc2", kLevel / 4, "disc2"}, {"default", kLevel, ""}};
+  Run("cdfadeout 1000\nplay \"*2\"\nwait 50");
+  for (const Case& c : cases) {
+    ReplayFromNow({{100, "menu 40020"}, {150, std::string("folder ") + c.folder}, {200, "ok"}});
+    const uint32_t began = platform.Now();
+    Run("wait 400");
+    EXPECT_LT(platform.Now() - began, 600u) << c.folder;  // the change takes no fade
+    EXPECT_EQ(in.sound.cdDrive, c.drive);
+    EXPECT_EQ(in.sound.currentCdTrack, 2);
+    EXPECT_EQ(Left().back(), c.level) << c.folder;
+  }
 }
 
 }  // namespace
