@@ -1,6 +1,7 @@
 // The commands of save slots and the global state files: savegame, loadgame,
 // savefileexist, savetime, saveon, saveoff, savenumber, savename, errorsave,
-// noloaderror, filelog, labellog.
+// noloaderror, filelog, labellog, createdummy.
+#include "persist/DummyPicture.h"
 #include "persist/SavePoint.h"
 #include "persist/SaveSlots.h"
 #include "script/Expressions.h"
@@ -68,6 +69,12 @@ void NoLoadError(Interpreter& in, int) { in.persist.noLoadError = 1; }
 void FileLog(Interpreter& in, int) { in.persist.fileLogOn = 1; }
 void LabelLog(Interpreter& in, int) { in.persist.labelLogOn = 1; }
 
+void CreateDummy(Interpreter& in, int) {
+  std::string name;
+  ReadStringArgument(in, name);
+  WriteDummyPicture(in, name);
+}
+
 }  // namespace
 
 void RegisterSaveCommands(CommandTable& table) {
@@ -83,6 +90,7 @@ void RegisterSaveCommands(CommandTable& table) {
   RegisterCommand(table, "noloaderror", NoLoadError);
   RegisterCommand(table, "filelog", FileLog);
   RegisterCommand(table, "labellog", LabelLog);
+  RegisterCommand(table, "createdummy", CreateDummy);
 }
 
 }  // namespace qandor
