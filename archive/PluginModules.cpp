@@ -1,6 +1,9 @@
 #include "archive/PluginModules.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "archive/ArchiveState.h"
 #include "platform/Paths.h"
@@ -15,10 +18,13 @@ std::string PluginSharedObjectPath(const std::string& sjisDllPath) {
     if (tail == ".dll") path.replace(path.size() - 4, 4, ".so");
   }
   std::string resolved = ResolvePath(path);
-  // dlopen searches the system's library folders for a bare name; a plug-in
-  // always comes from the game.
-  if (resolved.find('/') == std::string::npos) resolved = "./" + resolved;
-  return resolved;
+  // dlopen searches the system's library folders for a bare name, and takes
+  // a relative name it has loaded before for that module, whatever folder is
+  // current now; a plug-in always comes from the game, named in full.
+  if (!resolved.empty() && resolved[0] == '/') return resolved;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return "./" + resolved;
+  return std::string(cwd) + "/" + resolved;
 }
 
 void* LoadPluginModule(ArchiveState& state, const std::string& dllPath) {

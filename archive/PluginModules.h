@@ -1,6 +1,6 @@
 // The plug-in module cache through which every plug-in of the system is
 // loaded: once per path, never unloaded. On Linux a plug-in named "x.dll" is
-// the shared object "x.so" beside it.
+// the shared object "x.so" beside it, opened by its absolute path.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
+#include "graphics/LayerPlugins.h"
 #include "graphics/Sprites.h"
 #include "shell/Interpreter.h"
 
@@ -86,8 +87,12 @@ bool AdvanceAnimations(Interpreter& in, uint32_t now) {
   ScreenModel& model = in.graphics.screen;
   bool marked = false;
   for (Sprite& sprite : model.sprites) {
-    if (sprite.spriteTag.empty() || !sprite.spriteVisible || IsLayerSprite(sprite)) continue;
+    if (sprite.spriteTag.empty() || !sprite.spriteVisible) continue;
     if (InputPending(in)) return marked;
+    if (IsLayerSprite(sprite)) {
+      marked = LayerTimerTurn(in, sprite, now) || marked;
+      continue;
+    }
     if (AdvanceCell(sprite.spriteImage, now)) {
       MarkSprite(in, sprite);
       marked = true;
@@ -111,7 +116,11 @@ uint32_t NextAnimationDue(Interpreter& in, uint32_t now, uint32_t limit) {
   uint32_t ahead = static_cast<uint32_t>(std::max(untilLimit, 0));
   ScreenModel& model = in.graphics.screen;
   for (const Sprite& sprite : model.sprites) {
-    if (sprite.spriteTag.empty() || !sprite.spriteVisible || IsLayerSprite(sprite)) continue;
+    if (sprite.spriteTag.empty() || !sprite.spriteVisible) continue;
+    if (IsLayerSprite(sprite)) {
+      EarlierLayerTurn(in, sprite, now, ahead);
+      continue;
+    }
     EarlierCellChange(sprite.spriteImage, now, ahead);
   }
   for (const StandingPicture& picture : model.standing) {

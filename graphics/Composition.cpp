@@ -4,6 +4,7 @@
 
 #include "graphics/Blend.h"
 #include "graphics/ImageObject.h"
+#include "graphics/LayerPlugins.h"
 #include "graphics/MulTable.h"
 #include "graphics/NumberLayer.h"
 #include "graphics/TextWindowLayer.h"
@@ -85,7 +86,10 @@ void DrawSprites(Interpreter& in, int from, int to, const Rect& clip) {
     Sprite& s = g.screen.sprites[n];
     // Layer sprites are drawn by their layer plug-in; their own picture is a
     // transparent 1 x 1 placeholder.
-    if (s.spriteTag[0] == '*') continue;
+    if (s.spriteTag[0] == '*') {
+      DrawLayerSprite(in, s, clip);
+      continue;
+    }
     BlendImage(s.spriteImage, g.composeSurface, clip, s.spriteX, s.spriteY);
   }
 }

@@ -9,6 +9,7 @@
 #include "graphics/ButtonState.h"
 #include "graphics/EffectState.h"
 #include "graphics/ImageObject.h"
+#include "graphics/PluginState.h"
 #include "graphics/ScreenModel.h"
 #include "platform/Platform.h"
 
@@ -55,6 +56,8 @@ struct GraphicsState {
   // The button-definition picture's tag (`btndef`); kept in save files.
   std::string buttonDefinitionTag;
   ButtonState buttons;
+  // Layer and program plug-ins and their return slots.
+  PluginHostState plugins;
 };
 
 // Creates the screen-sized surfaces, all black. Called once the screen size

@@ -38,6 +38,7 @@ CommandTable BuildCommandTable() {
   RegisterSaveCommands(table);
   RegisterButtonCommands(table);
   RegisterDebugCommands(table);
+  RegisterPluginCommands(table);
   return table;
 }
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "graphics/LayerPlugins.h"
 #include "persist/GlobalState.h"
 #include "platform/Encoding.h"
 #include "platform/HeadlessPlatform.h"
@@ -119,6 +120,7 @@ int RunInterpreter(Interpreter& in, const RunOutputs& outputs) {
     status = exit.status;
   } catch (const FatalError& error) {
     status = kExitFatalError;
+    RunFinalStep("the plug-ins' end", [&] { FinalizeLayers(in); });
     RunFinalStep("the error report", [&] {
       if (outputs.beforeErrorReport) outputs.beforeErrorReport();
       ReportFatal(in, error, outputs.errorsInMessageBox);
@@ -130,8 +132,10 @@ int RunInterpreter(Interpreter& in, const RunOutputs& outputs) {
     std::fprintf(stderr, "qandor: internal error: %s\n", error.what());
     status = kExitFatalError;
   }
-  // Every way out of the run, also out of memory, ends here: the outputs
-  // are tried and the shutdown always runs.
+  // Every way out of the run, also out of memory, ends here: the layer
+  // plug-ins are told (once), the outputs are tried and the shutdown always
+  // runs.
+  RunFinalStep("the plug-ins' end", [&] { FinalizeLayers(in); });
   if (!outputs.dumpVarsFile.empty())
     RunFinalStep("the variable dump", [&] { WriteDump(in, outputs.dumpVarsFile); });
   if (!outputs.screenshotFile.empty())

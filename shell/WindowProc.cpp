@@ -26,6 +26,8 @@ void SetPointerFields(ShellState& shell, int32_t lParam, bool click) {
 }
 
 void Paint(Interpreter& in) {
+  // A program plug-in has the window to itself.
+  if (in.graphics.plugins.paintSuspended) return;
   PixelView view = DisplayView(in.graphics);
   if (!view.bits) return;
   in.platform.Present(view, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});

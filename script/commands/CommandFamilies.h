@@ -26,5 +26,6 @@ void RegisterSaveCommands(CommandTable& table);   // savegame, loadgame, saveon,
 void RegisterSoundCommands(CommandTable& table);  // play, wave, dwave, bgm, loopbgm, sevol, ...
 void RegisterButtonCommands(CommandTable& table);  // btndef, btn, spbtn, btnwait, tbtnwait, ...
 void RegisterDebugCommands(CommandTable& table);       // chkdbg, createdebugwindow, grptest
+void RegisterPluginCommands(CommandTable& table);      // setlayer, layermessage, exec_dll, getret
 
 }  // namespace qandor

@@ -13,6 +13,7 @@
 #include "script/commands/CommandFamilies.h"
 #include "script/commands/Loops.h"
 #include "graphics/Animation.h"
+#include "graphics/LayerPlugins.h"
 #include "shell/Interpreter.h"
 #include "shell/MenuBar.h"
 #include "shell/ProgramExit.h"
@@ -293,6 +294,7 @@ void Game(Interpreter& in, int) {
   in.text.defaultFontFace = in.text.configuredFontFace;
   in.text.fontFace = in.text.configuredFontFace;
   in.script.gameReached = 1;
+  InitializeLayers(in);
 }
 
 void DefineReset(Interpreter& in, int) { in.shell.defineResetFlag = 1; }
