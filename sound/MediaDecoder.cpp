@@ -16,6 +16,11 @@ extern "C" {
 namespace qandor {
 namespace {
 
+// Real sound is sampled between 1 kHz and 384 kHz. A damaged header that
+// claims a rate far outside makes the resampler's filter, and its work per
+// sample, grow with the ratio to kAudioRate: such a stream is refused.
+bool PlausibleSampleRate(int rate) { return rate >= 1000 && rate <= 384000; }
+
 SwrContext* MakeResampler(const AVChannelLayout* inLayout, AVSampleFormat inFormat, int inRate) {
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
   SwrContext* swr = nullptr;
@@ -94,7 +99,7 @@ struct MediaAudioStream::Impl {
   bool Reconfigure(const AVChannelLayout& layout, AVSampleFormat sampleFormat, int rate) {
     swr_free(&swr);
     av_channel_layout_uninit(&inLayout);
-    if (layout.nb_channels <= 0 || rate <= 0) return false;
+    if (layout.nb_channels <= 0 || !PlausibleSampleRate(rate)) return false;
     if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
       av_channel_layout_default(&inLayout, layout.nb_channels);
     } else if (av_channel_layout_copy(&inLayout, &layout) < 0) {
@@ -137,8 +142,12 @@ std::unique_ptr<MediaAudioStream> MediaAudioStream::Open(const std::string& path
     error = AvErrorText(rc);
     return nullptr;
   }
-  if (impl->codec->ch_layout.nb_channels <= 0 || impl->codec->sample_rate <= 0) {
-    error = "the audio stream has no channels or no rate";
+  if (impl->codec->ch_layout.nb_channels <= 0) {
+    error = "the audio stream has no channels";
+    return nullptr;
+  }
+  if (!PlausibleSampleRate(impl->codec->sample_rate)) {
+    error = "unsupported sample rate " + std::to_string(impl->codec->sample_rate) + " Hz";
     return nullptr;
   }
   bool converts = impl->Reconfigure(impl->codec->ch_layout, impl->codec->sample_fmt, impl->codec->sample_rate);
@@ -264,8 +273,8 @@ bool ConvertPcm(const WaveChunks& format, const uint8_t* data, size_t bytes, Pcm
       error = "unsupported PCM sample size " + std::to_string(format.bitsPerSample);
       return false;
   }
-  if (format.channels < 1 || format.channels > 8 || format.sampleRate < 1000 ||
-      format.sampleRate > 384000) {
+  if (format.channels < 1 || format.channels > 8 ||
+      !PlausibleSampleRate(static_cast<int>(std::min<uint32_t>(format.sampleRate, 1u << 30)))) {
     error = "unsupported PCM layout";
     return false;
   }

@@ -74,5 +74,14 @@ TEST(MediaDecoderTest, AMediaFileNeverOpensTheFilesItNames) {
   std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+// A damaged header claiming a rate of about 1 GHz would make the resampler
+// build a filter for a ratio of 23000 to 1 and take minutes and gigabytes.
+TEST(MediaDecoderTest, AnImplausibleSampleRateIsRefused) {
+  PcmClip clip;
+  std::string error;
+  EXPECT_FALSE(DecodeWholeFile(Fixture("adpcm_gigahertz.wav"), clip, error));
+  EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace qandor::test
