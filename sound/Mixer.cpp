@@ -21,17 +21,26 @@ std::unique_ptr<StreamSource> Mixer::ClearLocked(Slot& s) {
   return old;
 }
 
-void Mixer::Load(int slot, std::shared_ptr<const PcmClip> clip) {
+void Mixer::Replace(int slot, std::shared_ptr<const PcmClip> clip, std::unique_ptr<StreamSource> stream,
+                    bool loop) {
   if (!Valid(slot)) return;
+  // The old content is released after the lock: freeing a long clip or
+  // closing a decoder must not hold up the audio thread.
   std::unique_ptr<StreamSource> old;
   std::shared_ptr<const PcmClip> oldClip;
-  {
-    std::lock_guard lock(mutex_);
-    oldClip = std::move(slots_[slot].clip);
-    old = ClearLocked(slots_[slot]);
-    slots_[slot].clip = std::move(clip);
+  std::lock_guard lock(mutex_);
+  Slot& s = slots_[slot];
+  oldClip = std::move(s.clip);
+  old = ClearLocked(s);
+  s.clip = std::move(clip);
+  if (stream) {
+    s.stream = std::move(stream);
+    s.loop = loop;
+    s.playing = true;
   }
 }
+
+void Mixer::Load(int slot, std::shared_ptr<const PcmClip> clip) { Replace(slot, std::move(clip), nullptr, false); }
 
 void Mixer::Start(int slot, bool loop) {
   if (!Valid(slot)) return;
@@ -54,29 +63,10 @@ void Mixer::Play(int slot, std::shared_ptr<const PcmClip> clip, bool loop) {
 }
 
 void Mixer::PlayStream(int slot, std::unique_ptr<StreamSource> stream, bool loop) {
-  if (!Valid(slot)) return;
-  std::unique_ptr<StreamSource> old;
-  std::shared_ptr<const PcmClip> oldClip;
-  {
-    std::lock_guard lock(mutex_);
-    oldClip = std::move(slots_[slot].clip);
-    old = ClearLocked(slots_[slot]);
-    slots_[slot].stream = std::move(stream);
-    slots_[slot].loop = loop;
-    slots_[slot].playing = slots_[slot].stream != nullptr;
-  }
+  Replace(slot, nullptr, std::move(stream), loop);
 }
 
-void Mixer::Stop(int slot) {
-  if (!Valid(slot)) return;
-  std::unique_ptr<StreamSource> old;
-  std::shared_ptr<const PcmClip> oldClip;
-  {
-    std::lock_guard lock(mutex_);
-    oldClip = std::move(slots_[slot].clip);
-    old = ClearLocked(slots_[slot]);
-  }
-}
+void Mixer::Stop(int slot) { Replace(slot, nullptr, nullptr, false); }
 
 void Mixer::SetGain(int slot, float gain) {
   if (!Valid(slot)) return;
