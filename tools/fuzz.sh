@@ -14,12 +14,6 @@ status=0
 for target in build-fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
-  # fuzz_media grows past the 2 GB limit within seconds (FFmpeg allocations
-  # kept across inputs); until that is mended it runs only by hand.
-  if [ "$name" = fuzz_media ] && [ "${QANDOR_FUZZ_ALL:-0}" != 1 ]; then
-    echo "skipping $name (set QANDOR_FUZZ_ALL=1 to run it)"
-    continue
-  fi
   corpus=tests/fuzz/corpus/${name#fuzz_}
   mkdir -p "build-fuzz/corpus-$name"
   echo "fuzzing $name for ${seconds}s"
