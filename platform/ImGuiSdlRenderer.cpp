@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace qandor {
 
@@ -13,18 +14,28 @@ ImGuiSdlRenderer::~ImGuiSdlRenderer() {
   if (fontTexture_) SDL_DestroyTexture(fontTexture_);
 }
 
+// The atlas is coverage only: it goes straight from ImGui's one byte a pixel
+// into the texture as white with that alpha, without ImGui's own 32-bit copy
+// (which would hold the atlas a second time while the texture is made).
 bool ImGuiSdlRenderer::Init(SDL_Renderer* renderer) {
   renderer_ = renderer;
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
   if (!pixels) return false;
-  // RGBA bytes in memory are SDL's ABGR8888 on a little-endian machine.
-  fontTexture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+  fontTexture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    width, height);
   if (!fontTexture_) return false;
-  SDL_UpdateTexture(fontTexture_, nullptr, pixels, width * 4);
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(fontTexture_, nullptr, &target, &pitch) != 0) return false;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch);
+    const unsigned char* alpha = pixels + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) row[x] = (uint32_t{alpha[x]} << 24) | 0xFFFFFFu;
+  }
+  SDL_UnlockTexture(fontTexture_);
   SDL_SetTextureBlendMode(fontTexture_, SDL_BLENDMODE_BLEND);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(fontTexture_));
   io.Fonts->ClearTexData();

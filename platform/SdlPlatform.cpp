@@ -75,6 +75,9 @@ constexpr size_t kMaxPendingRects = 16;
 constexpr int kUiFramesAfterInput = 3;
 constexpr uint32_t kUiFrameIntervalMs = 15;
 constexpr uint32_t kEventPollIntervalMs = 4;
+// The longest sleep of a wait with nothing due (timers are at most this
+// far apart in practice).
+constexpr int32_t kMaxIdleSleepMs = 100;
 
 Rect Union(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -194,6 +197,31 @@ void SdlPlatform::Sleep(uint32_t ms) {
   FlushRedraw();
   SDL_Delay(ms);
   if (!shown_) hiddenTime_ += ms;
+  CheckTimeLimit();
+}
+
+// A wait sleeps in SDL_WaitEventTimeout, which blocks on the display
+// server's connection: an idle wait wakes for its timer ticks and animation
+// cells, not every millisecond, and input still arrives at once.
+void SdlPlatform::SleepUntil(uint32_t deadline) {
+  FlushRedraw();
+  if (!shown_) {
+    Sleep(1);
+    return;
+  }
+  if (!queue_.Empty()) return;
+  uint32_t wake = deadline;
+  auto earlier = [&wake](uint32_t t) {
+    if (static_cast<int32_t>(t - wake) < 0) wake = t;
+  };
+  for (const auto& [id, timer] : timers_) earlier(timer.due);
+  if (replaying_ && player_.HasPending()) earlier(player_.NextTime());
+  if (limitSet_ && !limitReached_) earlier(limit_);
+  int32_t ms = static_cast<int32_t>(wake - RunTime());
+  if (uiFramesDue_ > 0) ms = std::min<int32_t>(ms, static_cast<int32_t>(kUiFrameIntervalMs));
+  ms = std::clamp<int32_t>(ms, 1, kMaxIdleSleepMs);
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms)) HandleEvent(event);
   CheckTimeLimit();
 }
 

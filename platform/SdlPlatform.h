@@ -58,6 +58,9 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t Now() override;
   uint32_t TickCount() override;
   void Sleep(uint32_t ms) override;
+  // Sleeps until `deadline` or the next timer tick, replay event, time limit
+  // or UI frame, and wakes at once for an event of the display server.
+  void SleepUntil(uint32_t deadline) override;
   // Handles the window's events and gives the processor away once every
   // kSliceMs of running, not at every statement.
   void StatementSlice() override;

@@ -62,7 +62,13 @@ bool SdlUi::Open(SDL_Window* window, SDL_Renderer* renderer) {
   std::string face = JapaneseDialogFacePath();
   ImFont* font = nullptr;
   if (!face.empty()) {
-    font = io.Fonts->AddFontFromFileTTF(face.c_str(), kFontPixels, nullptr,
+    // Glyphs on whole pixels, rasterised once each: the atlas of the
+    // Japanese ranges is a third of its size with ImGui's sub-pixel copies.
+    ImFontConfig config;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    font = io.Fonts->AddFontFromFileTTF(face.c_str(), kFontPixels, &config,
                                         io.Fonts->GetGlyphRangesJapanese());
   }
   if (!font) io.Fonts->AddFontDefault();
