@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -163,7 +164,7 @@ void BM_DwaveToFirstSample(benchmark::State& state) {
     return;
   }
   auto clip = Noise(4410, 7);
-  double worst = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
     mixer.Stop(1);
@@ -173,11 +174,14 @@ void BM_DwaveToFirstSample(benchmark::State& state) {
     double began = NowMs();
     mixer.Play(1, clip, false);
     while (!probe.heard_.load()) sched_yield();
-    double ms = probe.heardAt_.load() - began;
-    worst = std::max(worst, ms);
+    times.push_back(probe.heardAt_.load() - began);
   }
+  std::sort(times.begin(), times.end());
   state.counters["buffer_ms"] = device.BufferFrames() * 1000.0 / kAudioRate;
-  state.counters["worst_ms"] = worst;
+  // A sound server can hold the device back now and then; the median is the
+  // latency a player hears, the worst case says how often that happens.
+  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  state.counters["worst_ms"] = times.empty() ? 0 : times.back();
 }
 BENCHMARK(BM_DwaveToFirstSample)->Unit(benchmark::kMillisecond)->Iterations(50);
 
