@@ -9,6 +9,7 @@
 #include "graphics/Sprites.h"
 #include "persist/GlobalState.h"
 #include "script/ErrorReport.h"
+#include "script/Wait.h"
 #include "shell/Interpreter.h"
 #include "shell/WindowProc.h"
 #include "text/ClickWait.h"
@@ -57,6 +58,8 @@ class ButtonWaitRun {
   bool KeyEndsWait(int32_t& result);
   bool TextModeEnds(uint32_t now);
   bool TimeLimitPassed(uint32_t now);
+  // True when neither a time limit nor the text mode can end the wait.
+  bool OnlyInputEnds() const;
   void WaitForKeyRelease(int virtualKey);
 
   Interpreter& in_;
@@ -272,6 +275,12 @@ bool ButtonWaitRun::TextModeEnds(uint32_t now) {
   return text.autoClickOn && Reached(now, start_ + static_cast<uint32_t>(text.click.autoClickTime));
 }
 
+bool ButtonWaitRun::OnlyInputEnds() const {
+  const TextState& text = in_.text;
+  const bool textModeTimes = mode_ == ButtonWaitMode::Text && (text.autoMode || text.autoClickOn);
+  return st_.timeLimit < 0 && !textModeTimes;
+}
+
 bool ButtonWaitRun::TimeLimitPassed(uint32_t now) {
   // No voice is played yet, so `btntime2` never has one to wait for.
   return st_.timeLimit >= 0 && static_cast<int64_t>(now - start_) > st_.timeLimit;
@@ -303,6 +312,7 @@ int32_t ButtonWaitRun::Run() {
     ArrowKeys();
     if (!PumpOneMessage(in_)) {
       if (TextModeEnds(now)) break;
+      if (OnlyInputEnds()) EndRunIfNoInputCanCome(in_);
       AnimationTick(in_);
       continue;
     }

@@ -33,6 +33,13 @@ void EndRunIfNoInputCanCome(Interpreter& in) {
   throw ProgramExit{0};
 }
 
+void PumpWhileEscapeHeld(Interpreter& in) {
+  while (in.platform.IsKeyDown(VK_ESCAPE) && !in.shell.quitRequested) {
+    PumpOneMessage(in);
+    EndRunIfNoInputCanCome(in);
+  }
+}
+
 void WaitMs(Interpreter& in, int32_t ms, bool clickable) {
   // A click or key made before the wait must not end it.
   in.platform.RemoveMessages(WM_LBUTTONUP);

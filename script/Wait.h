@@ -18,4 +18,8 @@ void WaitMs(Interpreter& in, int32_t ms, bool clickable);
 // on standard error naming the script position.
 void EndRunIfNoInputCanCome(Interpreter& in);
 
+// Handles messages while Esc is held (the close box goes on working), and
+// ends the run like EndRunIfNoInputCanCome when the key can never come up.
+void PumpWhileEscapeHeld(Interpreter& in);
+
 }  // namespace qandor

@@ -160,8 +160,7 @@ void WaitForClick(Interpreter& in) {
       if (text.skipMode) break;
       const bool esc = in.platform.IsForeground() && in.platform.IsKeyDown(VK_ESCAPE);
       if (shell.rightClicked || esc) {
-        // Messages go on being handled (the close box works) until Esc is up.
-        while (in.platform.IsKeyDown(VK_ESCAPE)) PumpOneMessage(in);
+        PumpWhileEscapeHeld(in);
         shell.rightClicked = 0;
         const bool routine = in.persist.systemMenu.rightClickMode == kRightClickRoutine;
         // The routine's own screen must not get the cursor back later.

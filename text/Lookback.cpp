@@ -8,6 +8,7 @@
 #include "graphics/Effects.h"
 #include "graphics/ImageTag.h"
 #include "platform/Paths.h"
+#include "script/Wait.h"
 #include "shell/Interpreter.h"
 #include "shell/WindowProc.h"
 #include "sound/Sound.h"
@@ -177,7 +178,7 @@ void LookbackViewer::Turn() {
 
 void LookbackViewer::CloseOnRightClickOrEsc() {
   // Messages go on being handled (the close box works) until Esc is up.
-  while (in_.platform.IsKeyDown(VK_ESCAPE) && !in_.shell.quitRequested) PumpOneMessage(in_);
+  PumpWhileEscapeHeld(in_);
   in_.shell.rightClicked = 0;
 }
 

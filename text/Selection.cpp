@@ -6,6 +6,7 @@
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "persist/SystemMenu.h"
+#include "script/Wait.h"
 #include "shell/Interpreter.h"
 #include "shell/WindowProc.h"
 #include "sound/Sound.h"
@@ -193,8 +194,7 @@ void SelectionRun::ArrowKeys() {
 
 // Returns true when the selection ends with `result`.
 bool SelectionRun::RightClickOrEsc(int& result) {
-  Platform& p = in_.platform;
-  while (p.IsKeyDown(VK_ESCAPE) && !in_.shell.quitRequested) PumpOneMessage(in_);
+  PumpWhileEscapeHeld(in_);
   in_.shell.rightClicked = 0;
   if (style_.menuTextMode) {
     PlayIfNamed(in_, style_.cancelSound);
@@ -235,6 +235,8 @@ int SelectionRun::Run() {
     if (shell.resetRequested || shell.quitRequested) return 0;
     ArrowKeys();
     if (!PumpOneMessage(in_)) {
+      // Only the player ends a selection.
+      EndRunIfNoInputCanCome(in_);
       Tick();
       continue;
     }
