@@ -32,7 +32,8 @@ struct PluginHostState {
   // A plug-in writes a NUL-terminated text of at most 255 bytes; the last
   // byte is set to NUL again after every call, so the text always ends here.
   std::array<char, QN_RET_STRING_SIZE> retString{};
-  // The window keeps what a program plug-in draws: WM_PAINT leaves it alone.
+  // The window keeps what a program plug-in, a video or a web page shows:
+  // WM_PAINT leaves it alone.
   int paintSuspended = 0;
   int finalized = 0;  // the layers' Finalize entries have run
   // Blocks handed out by AllocDIB and not yet freed.

@@ -171,6 +171,11 @@ class Platform {
   // timer ticks, no replay event is left and no time limit will end the run.
   // A window always has a player, so only the headless backend says yes.
   virtual bool InputExhausted() { return false; }
+  // True when a player sits at a real window with a real clock and sound
+  // device: a video then follows its sound, and a web page opened in the
+  // desktop's browser is waited for. The headless backend and test doubles
+  // say no.
+  virtual bool HasWindow() const { return false; }
 
   // Message queue. Backends turn their input events and timer ticks into
   // messages, in arrival order. Peek looks at the oldest message (of any kind,

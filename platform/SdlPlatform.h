@@ -64,6 +64,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   // Handles the window's events and gives the processor away once every
   // kSliceMs of running, not at every statement.
   void StatementSlice() override;
+  bool HasWindow() const override { return true; }
 
   bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override;
   void RemoveMessages(uint32_t id) override;

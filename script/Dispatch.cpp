@@ -29,6 +29,7 @@ CommandTable BuildCommandTable() {
   RegisterPictureCommands(table);
   RegisterSpriteCommands(table);
   RegisterSoundCommands(table);
+  RegisterVideoCommands(table);
   RegisterAuthorToolCommands(table);
   RegisterTextCommands(table);
   RegisterClickCommands(table);

@@ -26,7 +26,7 @@ void SetPointerFields(ShellState& shell, int32_t lParam, bool click) {
 }
 
 void Paint(Interpreter& in) {
-  // A program plug-in has the window to itself.
+  // A program plug-in, a video or a web page has the window to itself.
   if (in.graphics.plugins.paintSuspended) return;
   PixelView view = DisplayView(in.graphics);
   if (!view.bits) return;

@@ -5,6 +5,7 @@
 #include "sound/MediaDecoder.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"
+#include "sound/VideoPlayer.h"
 #include "text/ClickWait.h"
 
 namespace qandor {
@@ -81,6 +82,8 @@ void StopMediaMusic(Interpreter& in) {
 void SetMediaVolume(Interpreter& in, int attenuation) {
   if (!in.sound.voiceOnMedia) in.sound.bgmAttenuation = attenuation;
   SetMediaGain(in, attenuation);
+  // The sound of an `mpegplay` video follows it while it plays.
+  if (in.sound.mpegPlaying) TheMixer(in).SetGain(kVideoSlot, MediaGain(attenuation));
 }
 
 void PlayLoopBgm(Interpreter& in, const std::string& intro, const std::string& loop) {

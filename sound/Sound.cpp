@@ -6,6 +6,7 @@
 #include "sound/MediaMusic.h"
 #include "sound/Mixer.h"
 #include "sound/Music.h"
+#include "sound/VideoPlayer.h"
 
 namespace qandor {
 
@@ -27,6 +28,7 @@ void StopAllSound(Interpreter& in, bool stopLoops) {
     }
   }
   StopMediaMusic(in);
+  StopVideo(in);
 }
 
 void StopAllSoundWithoutFades(Interpreter& in, bool stopLoops) {

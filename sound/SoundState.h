@@ -103,6 +103,14 @@ struct SoundState {
   int noDv = 0;              // a missing effect file is silent
   int bgmSliderRemoved = 0;  // `delbgmvol`: the volume dialog disables its BGM slider
 
+  // Video playback (`avi`, `mpegplay`) and the web page of `ie`; nothing of
+  // it outlives the command or is saved.
+  int videoPlaying = 0;        // a video owns the screen
+  int mpegPlaying = 0;         // it is an `mpegplay` video: its sound follows SetMediaVolume
+  int videoStopRequested = 0;  // StopAllSound ends the video at the player's next look
+  std::string videoWorkCopy;   // work-folder copy of an archived video, deleted afterwards
+  int pageOpen = 0;            // `ie` waits for the player to come back
+
   // The mixer every player plays into, and the MIDI synthesiser; made on
   // first use (sound/SoundDevice.h).
   std::shared_ptr<Mixer> mixer;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libjpeg-dev libgif-dev
           libfreetype-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+          libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
           libfluidsynth-dev timgm6mb-soundfont ffmpeg
           libimgui-dev fonts-ipafont-gothic xvfb xauth)
 if [ "${QANDOR_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
