@@ -263,6 +263,15 @@ class Platform {
   virtual void SetMenuBar(const MenuBarEntries& entries) { (void)entries; }
   virtual void ShowMenuBar(bool shown) { (void)shown; }
 
+  // The debug window (`createdebugwindow`): a second window beside the
+  // game's that shows the trace (Shift-JIS, CR LF line ends) and the step
+  // check box. Its close box closes it and posts kDebugWindowClosed; the
+  // check box posts kDebugStepChecked. Backends without windows ignore all
+  // three (the engine writes the trace to a stream instead).
+  virtual void OpenDebugWindow() {}
+  virtual void SetDebugWindowText(const std::string& sjisText) { (void)sjisText; }
+  virtual void CloseDebugWindow() {}
+
   // The desktop's size in pixels (GetSystemMetrics SM_CXSCREEN/SM_CYSCREEN).
   virtual Size DesktopSize() { return {1920, 1080}; }
 

@@ -14,6 +14,7 @@
 #include "platform/CursorDecoder.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "platform/SdlDebugWindow.h"
 #include "platform/SdlEvents.h"
 #include "platform/SdlUi.h"
 
@@ -137,6 +138,7 @@ bool SdlPlatform::Create(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, screenW_ / 2, screenH_ / 2);
+  windowId_ = SDL_GetWindowID(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -161,6 +163,7 @@ SdlPlatform::~SdlPlatform() {
     SDL_SetCursor(SDL_GetDefaultCursor());
     SDL_FreeCursor(customCursor_);
   }
+  debugWindow_.reset();
   ui_.reset();
   for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
   if (screen_) SDL_FreeSurface(screen_);
@@ -261,7 +264,11 @@ void SdlPlatform::DeliverReplay() {
   if (replaying_) player_.DeliverDue(RunTime(), *this);
 }
 
-void SdlPlatform::PostReplayMessage(const Message& message) { queue_.Post(message); }
+void SdlPlatform::PostReplayMessage(const Message& message) {
+  // The replay ticks the debug window's box as the player would.
+  if (message.id == kDebugStepChecked && debugWindow_) debugWindow_->SetStepChecked(message.wParam != 0);
+  queue_.Post(message);
+}
 
 void SdlPlatform::SetReplayKey(int virtualKey, bool down) {
   if (down) replayKeys_.insert(virtualKey);
@@ -309,12 +316,19 @@ void SdlPlatform::PumpEvents() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
   }
   UiTick();
+  if (debugWindow_) debugWindow_->Tick(SDL_GetTicks(), kUiFrameIntervalMs);
   DeliverReplay();
   GenerateTimerMessages();
   CheckTimeLimit();
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
+  // The debug window's events are its own; those of a window already
+  // closed are dropped, never taken for the game's.
+  if (const uint32_t id = SdlEventWindowId(event); id != 0 && id != windowId_) {
+    if (debugWindow_ && id == debugWindow_->WindowId()) debugWindow_->HandleEvent(event);
+    return;
+  }
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -624,6 +638,33 @@ void SdlPlatform::Redraw() {
     SDL_RenderFlush(renderer_);
   }
   SDL_UpdateWindowSurface(window_);
+}
+
+// ---- debug window ------------------------------------------------------------
+
+// Below the game's window, left edges aligned, 40 pixels apart; moved up as
+// far as needed to stay on the desktop.
+void SdlPlatform::OpenDebugWindow() {
+  if (!debugWindow_)
+    debugWindow_ = std::make_unique<SdlDebugWindow>([this](const Message& m) { queue_.Post(m); });
+  if (debugWindow_->IsOpen()) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  int top = y + std::max(h, screenH_) + 40;
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable) == 0)
+    top = std::max(usable.y, std::min(top, usable.y + usable.h - SdlDebugWindow::kHeight));
+  if (!debugWindow_->Open(x, top))
+    std::fprintf(stderr, "qandor: the debug window cannot be opened: %s\n", SDL_GetError());
+}
+
+void SdlPlatform::SetDebugWindowText(const std::string& sjisText) {
+  if (debugWindow_) debugWindow_->SetText(sjisText);
+}
+
+void SdlPlatform::CloseDebugWindow() {
+  if (debugWindow_) debugWindow_->Close();
 }
 
 // ---- menu bar and dialogs -------------------------------------------------

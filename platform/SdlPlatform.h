@@ -30,6 +30,7 @@ union SDL_Event;
 
 namespace qandor {
 
+class SdlDebugWindow;
 class SdlUi;
 
 struct SdlOptions {
@@ -96,6 +97,10 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   DialogAction PollDialog(DialogState& dialog) override;
   void CloseDialog() override;
 
+  void OpenDebugWindow() override;
+  void SetDebugWindowText(const std::string& sjisText) override;
+  void CloseDebugWindow() override;
+
   void SetMenuBar(const MenuBarEntries& entries) override;
   void ShowMenuBar(bool shown) override;
   Size DesktopSize() override;
@@ -153,6 +158,8 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   SDL_Renderer* renderer_ = nullptr;  // software renderer over the window surface (UI)
   SDL_Surface* screen_ = nullptr;     // the game's screen as the window shows it
   std::unique_ptr<SdlUi> ui_;
+  std::unique_ptr<SdlDebugWindow> debugWindow_;  // made by the first OpenDebugWindow
+  uint32_t windowId_ = 0;
   bool barShown_ = true;    // the engine's wish (full screen: pointer at the top)
   int uiFramesDue_ = 0;     // UI frames to run before the UI is idle again
   uint32_t lastUiFrame_ = 0;

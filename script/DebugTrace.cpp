@@ -23,6 +23,7 @@ std::string LineAround(const std::string& text, size_t position) {
 
 // The window shows the whole trace; the output stream gets what was added.
 void Show(Interpreter& in, const std::string& added) {
+  in.platform.SetDebugWindowText(in.script.debugTrace);
   if (in.script.debugTraceOutput) in.script.debugTraceOutput(added);
 }
 
@@ -32,12 +33,14 @@ void OpenDebugWindow(Interpreter& in) {
   if (in.script.debugWindowOpen) return;
   in.script.debugWindowOpen = 1;
   in.script.debugTrace.clear();
+  in.platform.OpenDebugWindow();
 }
 
 void CloseDebugWindow(Interpreter& in) {
   in.script.debugWindowOpen = 0;
   in.script.debugStepChecked = 0;
   in.script.debugTrace.clear();
+  in.platform.CloseDebugWindow();
 }
 
 void TraceCommand(Interpreter& in, const std::string& name) {
