@@ -13,6 +13,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Platform.h"
+#include "script/DebugTrace.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
@@ -80,10 +81,16 @@ void LoadText(Interpreter& in, const std::string& text) {
   CollectLabels(in);
 }
 
+// The argument is the debug window: 0 never opened, 1 opened and closed
+// again (tracing must then cost nothing).
 void BM_StatementsPerSecond(benchmark::State& state) {
   CountingPlatform platform;
   Interpreter in(platform);
   LoadText(in, ArithmeticScript(1 << 20));
+  if (state.range(0) == 1) {
+    OpenDebugWindow(in);
+    CloseDebugWindow(in);
+  }
   constexpr int64_t kStatements = 200000;
   for (auto _ : state) {
     platform.statements = 0;
@@ -96,7 +103,7 @@ void BM_StatementsPerSecond(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kStatements);
 }
-BENCHMARK(BM_StatementsPerSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementsPerSecond)->ArgName("debugWindow")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Expression(benchmark::State& state) {
   CountingPlatform platform;
