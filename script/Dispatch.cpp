@@ -75,6 +75,20 @@ const CommandTable& Commands() {
   return table;
 }
 
+CommandHandler FindCommand(const std::string& name) {
+  const CommandTable& table = Commands();
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : it->second;
+}
+
+void DispatchTo(Interpreter& in, CommandHandler handler, int definePass) {
+  if (in.shell.restartRequested) {
+    ResetToStart(in);
+    return;
+  }
+  handler(in, definePass);
+}
+
 void Dispatch(Interpreter& in, const std::string& name, int definePass) {
   if (in.shell.restartRequested) {
     ResetToStart(in);

@@ -17,5 +17,9 @@ void RegisterCommand(CommandTable& table, std::string_view name, CommandHandler 
 // The fixed table of every command, built once from the command families.
 const CommandTable& Commands();
 void Dispatch(Interpreter& in, const std::string& name, int definePass);
+// The registered handler of a name, or nullptr.
+CommandHandler FindCommand(const std::string& name);
+// Dispatch of a name already found: the same restart check, then the handler.
+void DispatchTo(Interpreter& in, CommandHandler handler, int definePass);
 
 }  // namespace qandor

@@ -1,8 +1,10 @@
 #include "script/Expressions.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "script/DecodeCache.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/LogNames.h"
@@ -158,26 +160,38 @@ int32_t Apply(Interpreter& in, char op, int32_t left, int32_t right) {
   return static_cast<int32_t>(int64_t{left} % right);
 }
 
-// Step 3: evaluation with a value stack.
-int32_t EvaluatePostfix(Interpreter& in, const std::vector<Token>& postfix) {
-  std::vector<int32_t> stack;
-  stack.reserve(postfix.size());
+// Step 3: the operands in reading order and the postfix skeleton that joins
+// them ('.' = the next operand), then JoinOperands. A recording gets the
+// skeleton, so that a later run joins values read in the same order.
+int32_t ReadExpression(Interpreter& in) {
+  const std::vector<Token> postfix = ToPostfix(in, ReadExpressionTokens(in));
+  std::string skeleton;
+  std::vector<int32_t> operands;
   for (const Token& token : postfix) {
     if (token.kind == TokenKind::Number) {
-      stack.push_back(token.value);
-    } else if (token.op == 'n') {
-      if (stack.empty()) ExpressionError(in);
-      stack.back() = Wrap(-int64_t{stack.back()});
+      skeleton += '.';
+      operands.push_back(token.value);
     } else {
-      if (stack.size() < 2) ExpressionError(in);
-      int32_t right = stack.back();
-      stack.pop_back();
-      stack.back() = Apply(in, token.op, stack.back(), right);
+      skeleton += token.op;
     }
   }
-  if (stack.size() != 1) ExpressionError(in);
-  return stack.back();
+  if (DecodeRecording* recording = ActiveRecording(in.script)) {
+    DecodeOp op;
+    op.kind = DecodeOp::Kind::Combine;
+    op.value = static_cast<int32_t>(recording->skeleton.size());
+    op.count = static_cast<int32_t>(skeleton.size());
+    op.operands = static_cast<int32_t>(operands.size());
+    op.position = in.script.position;
+    recording->skeleton += skeleton;
+    recording->ops.push_back(op);
+  }
+  std::vector<int32_t> work;
+  return JoinOperands(in, skeleton, operands.data(), work);
 }
+
+// The bytes after a numeric argument its reading may look at ("mod" and the
+// blank after it).
+constexpr int kExpressionLookahead = 4;
 
 [[noreturn]] void ConditionError(Interpreter& in) {
   ReportError(in, "エラー", "if条件式が間違っています。");
@@ -254,10 +268,52 @@ int32_t CommaExpression(Interpreter& in) {
   return EvaluateExpression(in);
 }
 
+int32_t ApplyOperator(Interpreter& in, char op, int32_t left, int32_t right, int32_t position) {
+  switch (op) {
+    case '+': return Wrap(int64_t{left} + right);
+    case '-': return Wrap(int64_t{left} - right);
+    case '*': return Wrap(int64_t{left} * right);
+    default: break;
+  }
+  in.script.position = position;
+  return Apply(in, op, left, right);
+}
+
+int32_t JoinOperands(Interpreter& in, std::string_view skeleton, const int32_t* operands,
+                     std::vector<int32_t>& stack) {
+  stack.clear();
+  for (const char c : skeleton) {
+    if (c == '.') {
+      stack.push_back(*operands++);
+    } else if (c == 'n') {
+      if (stack.empty()) ExpressionError(in);
+      stack.back() = Wrap(-int64_t{stack.back()});
+    } else {
+      if (stack.size() < 2) ExpressionError(in);
+      int32_t right = stack.back();
+      stack.pop_back();
+      stack.back() = Apply(in, c, stack.back(), right);
+    }
+  }
+  if (stack.size() != 1) ExpressionError(in);
+  return stack.back();
+}
+
+// A numeric argument read before at this position runs its recorded program;
+// otherwise it is read, and the outermost reading is recorded for next time.
 int32_t EvaluateExpression(Interpreter& in) {
   NestingGuard guard(in);
-  std::vector<Token> tokens = ReadExpressionTokens(in);
-  return EvaluatePostfix(in, ToPostfix(in, tokens));
+  if (ActiveRecording(in.script)) return ReadExpression(in);
+  DecodeCache* cache = UsableDecodeCache(in.script);
+  if (!cache) return ReadExpression(in);
+  const int32_t start = in.script.position;
+  const DecodeEntry* entry = cache->Find(in.script, start, DecodeKind::Expression);
+  if (entry && AliasesHold(in, *entry->program)) return RunNumericEntry(in, *entry);
+  if (!entry && !cache->Admit(start, DecodeKind::Expression)) return ReadExpression(in);
+  RecordingScope scope(*cache);
+  const int32_t value = ReadExpression(in);
+  cache->StoreExpression(in.script, start, in.script.position, kExpressionLookahead, scope.Recording());
+  return value;
 }
 
 int EvaluateCondition(Interpreter& in, int definePass) {

@@ -2,12 +2,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace qandor {
 
 struct Interpreter;
 
 int32_t EvaluateExpression(Interpreter& in);
+// The arithmetic of a numeric argument: its operands in reading order joined
+// by a postfix skeleton ('.' takes the next operand; '+', '-', '*', '/', '%'
+// and 'n' for negation). `stack` is scratch space.
+int32_t JoinOperands(Interpreter& in, std::string_view skeleton, const int32_t* operands,
+                     std::vector<int32_t>& stack);
+// One operator of JoinOperands on two values; an error (a division by zero)
+// is reported with the script position at `position`.
+int32_t ApplyOperator(Interpreter& in, char op, int32_t left, int32_t right, int32_t position);
 // A comma, then a numeric argument (the common "..., number" form).
 int32_t CommaExpression(Interpreter& in);
 // One condition term: a numeric or string comparison, fchk or lchk. 1 or 0.

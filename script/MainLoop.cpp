@@ -2,6 +2,7 @@
 
 #include "persist/SavePoint.h"
 #include "platform/Encoding.h"
+#include "script/DecodeCache.h"
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
@@ -196,10 +197,22 @@ void RunTextLine(Interpreter& in, int definePass) {
 }
 
 // Runs one command; returns true when the loop is to return to its caller.
+// A command name read before at this position is not read again.
 bool RunCommand(Interpreter& in, int definePass) {
-  std::string name;
-  ReadName(in, name);
-  Dispatch(in, name, definePass);
+  DecodeCache* cache = UsableDecodeCache(in.script);
+  const int32_t start = in.script.position;
+  const DecodeEntry* entry = cache ? cache->Find(in.script, start, DecodeKind::Command) : nullptr;
+  if (entry) {
+    in.script.position = entry->end;
+    DispatchTo(in, entry->handler, definePass);
+  } else {
+    std::string name;
+    ReadName(in, name);
+    CommandHandler handler =
+        cache && cache->Admit(start, DecodeKind::Command) ? FindCommand(name) : nullptr;
+    if (handler) cache->StoreCommand(in.script, start, in.script.position, handler);
+    Dispatch(in, name, definePass);
+  }
   if (in.script.debugWindowOpen && in.script.debugStepChecked) {
     ShowMessageBoxPaused(in, "ステップ実行中", "ステップ実行", MessageBoxKind::Ok,
                          MessageBoxIcon::None);

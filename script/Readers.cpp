@@ -2,6 +2,7 @@
 
 #include "platform/Encoding.h"
 #include "script/DebugTrace.h"
+#include "script/DecodeCache.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/LogNames.h"
@@ -73,20 +74,23 @@ void ReadLabelLogChoice(Interpreter& in, std::string& out) {
 
 int32_t ReadDecimalLiteral(Interpreter& in, int sign) {
   ScriptState& script = in.script;
-  std::string digits;
-  while (CurrentUByte(script) >= '0' && CurrentUByte(script) <= '9') {
-    digits += static_cast<char>(CurrentUByte(script));
-    ++script.position;
-    if (static_cast<int>(digits.size()) > kMaxDigits) {
-      ReportError(in, "構文エラー", Format("数字が長すぎます。:%s", digits.c_str()));
-    }
-  }
+  const int32_t start = script.position;
   int64_t value = 0;
-  for (char d : digits) value = value * 10 + (d - '0');
+  for (uint8_t c = CurrentUByte(script); c >= '0' && c <= '9'; c = CurrentUByte(script)) {
+    ++script.position;
+    if (script.position - start > kMaxDigits) {
+      ReportError(in, "構文エラー",
+                  Format("数字が長すぎます。:%s", script.text.substr(static_cast<size_t>(start),
+                                                                  static_cast<size_t>(script.position - start)).c_str()));
+    }
+    value = value * 10 + (c - '0');
+  }
   value *= sign;
   // Literals outside the signed 32-bit range would silently change their
   // meaning; they are reported instead.
   if (value < INT32_MIN || value > INT32_MAX) {
+    const std::string digits = script.text.substr(static_cast<size_t>(start),
+                                                  static_cast<size_t>(script.position - start));
     ReportError(in, "構文エラー",
                 Format("数字が大きすぎます。:%s%s", sign < 0 ? "-" : "", digits.c_str()));
   }
@@ -211,12 +215,17 @@ std::string_view ReadStringView(Interpreter& in, std::string& scratch) {
 int32_t ReadNumberTerm(Interpreter& in) {
   NestingGuard guard(in);
   ScriptState& script = in.script;
+  DecodeRecording* recording = ActiveRecording(in.script);
+  auto record = [recording, &script](DecodeOp::Kind kind, int32_t value) {
+    if (recording) recording->ops.push_back({kind, value, 0, 0, script.position});
+  };
   uint8_t c = static_cast<uint8_t>(SkipBlanks(in));
   if (c == '?') {
     ++script.position;
     int32_t number = 0;
     std::vector<int32_t> subscripts;
     ReadArrayReference(in, number, subscripts, 1);
+    record(DecodeOp::Kind::Array, static_cast<int32_t>(subscripts.size()));
     const int32_t value = ArrayElement(in, number, subscripts);
     if (script.debugWindowOpen) TraceLine(in, ArrayTrace(number, value));
     return value;
@@ -225,22 +234,25 @@ int32_t ReadNumberTerm(Interpreter& in) {
     ++script.position;
     int32_t n = ReadNumberTerm(in);
     SkipBlanks(in);
+    record(DecodeOp::Kind::Variable, 0);
     const int32_t value = NumericVariable(in, n);
     if (script.debugWindowOpen) TraceLine(in, NumericVariableTrace(n, value));
     return value;
   }
-  if (c == '-') {
-    ++script.position;
-    return ReadDecimalLiteral(in, -1);
-  }
-  if (c == '+' || (c >= '0' && c <= '9')) {
-    if (c == '+') ++script.position;
-    return ReadDecimalLiteral(in, 1);
+  if (c == '-' || c == '+' || (c >= '0' && c <= '9')) {
+    if (c == '-' || c == '+') ++script.position;
+    const int32_t value = ReadDecimalLiteral(in, c == '-' ? -1 : 1);
+    record(DecodeOp::Kind::Literal, value);
+    return value;
   }
   std::string name;
   ReadName(in, name);
   const int32_t* value = FindNumericAlias(in, name);
   if (!value) ReportError(in, "構文エラー", "数字がくるべきところに数字がありません。");
+  if (recording) {
+    record(DecodeOp::Kind::Alias, static_cast<int32_t>(recording->aliases.size()));
+    recording->aliases.push_back({NumericAliasIndex(in, value), name});
+  }
   if (script.debugWindowOpen) TraceLine(in, NumericAliasTrace(name, *value));
   return *value;
 }

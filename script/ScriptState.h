@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,8 @@ struct TrapState {
   uint32_t timerDeadline = 0;
   int timerState = 0;
 };
+
+class DecodeCache;
 
 struct ScriptState {
   // The whole script as Shift-JIS bytes with LF line ends; text.size() is the
@@ -74,6 +77,10 @@ struct ScriptState {
   int textSubroutineRestDepth = -1;
   int32_t textSubroutineRestPosition = 0;
   int ctrlAlt = 0;        // `ctrlalt`: the skip key is Ctrl and Alt together
+
+  // What the readers found at script positions (script/DecodeCache.h), made
+  // on first use. Shared by copies: its entries check the text they came from.
+  std::shared_ptr<DecodeCache> decodeCache;
 
   // Debug facilities.
   int debugWindowOpen = 0;

@@ -1,6 +1,7 @@
 #include "script/Variables.h"
 
 #include <algorithm>
+#include <span>
 
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
@@ -42,7 +43,7 @@ void CheckStringNumber(Interpreter& in, int32_t n) {
 // Subscripts above the declared maximum and negative subscripts both lie
 // outside the array.
 void CheckSubscriptRange(Interpreter& in, const ArrayEntry& entry,
-                         const std::vector<int32_t>& subscripts) {
+                         std::span<const int32_t> subscripts) {
   for (size_t i = 0; i < subscripts.size() && i < entry.maxima.size(); ++i) {
     if (subscripts[i] > entry.maxima[i] || subscripts[i] < 0) {
       ReportError(in, "エラー",
@@ -53,7 +54,7 @@ void CheckSubscriptRange(Interpreter& in, const ArrayEntry& entry,
 }
 
 size_t ElementIndex(Interpreter& in, const ArrayEntry& entry,
-                    const std::vector<int32_t>& subscripts) {
+                    std::span<const int32_t> subscripts) {
   if (subscripts.size() != entry.maxima.size()) SubscriptCountError(in);
   CheckSubscriptRange(in, entry, subscripts);
   size_t index = 0;
@@ -216,6 +217,10 @@ void DeclareArray(Interpreter& in, int32_t number, const std::vector<int32_t>& m
 }
 
 int32_t ArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts) {
+  return ArrayElementAt(in, number, subscripts);
+}
+
+int32_t ArrayElementAt(Interpreter& in, int32_t number, std::span<const int32_t> subscripts) {
   ArrayEntry& entry = ExistingArray(in, number);
   return entry.data[ElementIndex(in, entry, subscripts)];
 }
@@ -271,6 +276,14 @@ void DefineStringAlias(Interpreter& in) {
 const int32_t* FindNumericAlias(const Interpreter& in, std::string_view name) {
   const NumericAlias* alias = FindAlias(in.vars.numericAliases, name);
   return alias ? &alias->value : nullptr;
+}
+
+int32_t NumericAliasIndex(const Interpreter& in, const int32_t* value) {
+  const std::vector<NumericAlias>& table = in.vars.numericAliases;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (&table[i].value == value) return static_cast<int32_t>(i);
+  }
+  return -1;
 }
 
 const std::string* FindStringAlias(const Interpreter& in, std::string_view name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@ void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& 
 ArrayEntry* FindArray(Interpreter& in, int32_t number);
 void DeclareArray(Interpreter& in, int32_t number, const std::vector<int32_t>& maxima);
 int32_t ArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts);
+int32_t ArrayElementAt(Interpreter& in, int32_t number, std::span<const int32_t> subscripts);
 void SetArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
                      int32_t value);
 void FillArrayRow(Interpreter& in, ArrayEntry& entry, const std::vector<int32_t>& leading,
@@ -48,6 +50,8 @@ void FillArrayRow(Interpreter& in, ArrayEntry& entry, const std::vector<int32_t>
 void DefineNumericAlias(Interpreter& in);
 void DefineStringAlias(Interpreter& in);
 const int32_t* FindNumericAlias(const Interpreter& in, std::string_view name);
+// The index in the numeric alias table of a value FindNumericAlias gave.
+int32_t NumericAliasIndex(const Interpreter& in, const int32_t* value);
 const std::string* FindStringAlias(const Interpreter& in, std::string_view name);
 
 // Clears numeric and string variables [first, last).

@@ -38,7 +38,13 @@ uint8_t Lower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; 
 
 // Skips the rest of the line and its LF (a false condition).
 void SkipRestOfLine(Interpreter& in) {
-  while (Byte(in) != 0 && Byte(in) != '\n') ++in.script.position;
+  ScriptState& script = in.script;
+  if (script.position < 0 || static_cast<size_t>(script.position) >= script.text.size()) return;
+  // The text ends in a NUL of its own, so the scan stops there at the latest.
+  const char* text = script.text.c_str();
+  size_t p = static_cast<size_t>(script.position);
+  while (text[p] != 0 && text[p] != '\n') ++p;
+  script.position = static_cast<int32_t>(p);
   Advance(in);
 }
 

@@ -1,0 +1,258 @@
+#include "script/DecodeCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "script/Expressions.h"
+#include "script/ScriptText.h"
+#include "script/Variables.h"
+#include "shell/Interpreter.h"
+
+namespace qandor {
+
+namespace {
+
+// Slots of the direct-mapped table: a position whose slot another position
+// took is simply read again.
+constexpr size_t kSlotBits = 14;
+
+// Sources are kept in whole words of eight bytes, at least two: the bytes a
+// reading depended on and those after them up to the word's end (which are
+// then checked too), so that a check is a few word compares.
+size_t PaddedSize(size_t size) { return std::max<size_t>(16, (size + 7) & ~size_t{7}); }
+
+bool SourceMatches(const ScriptState& script, int32_t start, const char* bytes, size_t size) {
+  if (start >= 0 && static_cast<size_t>(start) + size <= script.text.size()) {
+    const char* text = script.text.data() + start;
+    uint64_t differ = 0;
+    for (size_t i = 0; i < size; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, text + i, 8);
+      std::memcpy(&b, bytes + i, 8);
+      differ |= a ^ b;
+    }
+    return differ == 0;
+  }
+  for (size_t i = 0; i < size; ++i) {
+    if (ByteAt(script, int64_t{start} + static_cast<int64_t>(i)) != static_cast<uint8_t>(bytes[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CopySource(const ScriptState& script, int32_t start, char* out, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    out[i] = static_cast<char>(ByteAt(script, int64_t{start} + static_cast<int64_t>(i)));
+  }
+}
+
+// The direct form of a program that is one join of operands that cannot
+// fail; false (and `direct` empty) for any other.
+bool MakeDirect(DecodeProgram& program) {
+  program.direct.clear();
+  const std::vector<DecodeOp>& ops = program.ops;
+  if (ops.empty() || ops.back().kind != DecodeOp::Kind::Combine) return false;
+  const DecodeOp& join = ops.back();
+  if (static_cast<size_t>(join.operands) > DecodeProgram::kMaxDirectOperands) return false;
+  std::vector<DirectOp> operands;
+  for (size_t i = 0; i + 1 < ops.size(); ++i) {
+    const DecodeOp& op = ops[i];
+    const bool variableNext = i + 2 < ops.size() && ops[i + 1].kind == DecodeOp::Kind::Variable;
+    if (op.kind == DecodeOp::Kind::Literal) {
+      operands.push_back({variableNext ? DirectOp::Code::Variable : DirectOp::Code::Literal, 0, op.value});
+    } else if (op.kind == DecodeOp::Kind::Alias) {
+      operands.push_back({variableNext ? DirectOp::Code::AliasVariable : DirectOp::Code::Alias, 0, op.value});
+    } else {
+      return false;
+    }
+    if (variableNext) {
+      ++i;
+      if (operands.back().code == DirectOp::Code::Variable &&
+          (op.value < 0 || op.value >= kVariableCount)) {
+        return false;
+      }
+    }
+  }
+  if (operands.size() != static_cast<size_t>(join.operands)) return false;
+  size_t next = 0;
+  for (const char c : std::string_view(program.skeleton).substr(static_cast<size_t>(join.value),
+                                                                  static_cast<size_t>(join.count))) {
+    if (c == '.') {
+      program.direct.push_back(operands[next++]);
+    } else {
+      program.direct.push_back({DirectOp::Code::Operator, c, 0});
+    }
+  }
+  program.joinPosition = join.position;
+  return true;
+}
+
+int32_t AliasValue(const Interpreter& in, const DecodeProgram& program, int32_t alias) {
+  return in.vars.numericAliases[static_cast<size_t>(program.aliases[static_cast<size_t>(alias)].index)].value;
+}
+
+int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
+  int32_t stack[DecodeProgram::kMaxDirectOperands];
+  size_t size = 0;
+  for (const DirectOp& op : program.direct) {
+    switch (op.code) {
+      case DirectOp::Code::Literal:
+        stack[size++] = op.value;
+        break;
+      case DirectOp::Code::Variable:
+        stack[size++] = in.vars.numbers[static_cast<size_t>(op.value)];
+        break;
+      case DirectOp::Code::Alias:
+        stack[size++] = AliasValue(in, program, op.value);
+        break;
+      case DirectOp::Code::AliasVariable:
+        stack[size++] = NumericVariable(in, AliasValue(in, program, op.value));
+        break;
+      case DirectOp::Code::Operator:
+        if (op.op == 'n') {
+          stack[size - 1] = static_cast<int32_t>(0u - static_cast<uint32_t>(stack[size - 1]));
+        } else {
+          --size;
+          stack[size - 1] = ApplyOperator(in, op.op, stack[size - 1], stack[size], program.joinPosition);
+        }
+        break;
+    }
+  }
+  return stack[0];
+}
+
+}  // namespace
+
+DecodeCache::DecodeCache() : slots_(size_t{1} << kSlotBits) {}
+
+size_t DecodeCache::Slot(int32_t start, DecodeKind kind) const {
+  const uint32_t key = static_cast<uint32_t>(start) * 2u + static_cast<uint32_t>(kind);
+  return (key * 2654435761u) >> (32 - kSlotBits);
+}
+
+const DecodeEntry* DecodeCache::Find(const ScriptState& script, int32_t start,
+                                     DecodeKind kind) const {
+  const DecodeEntry& entry = slots_[Slot(start, kind)];
+  if (entry.start != start || entry.kind != kind) return nullptr;
+  const bool matches = kind == DecodeKind::Command
+                           ? SourceMatches(script, start, entry.source, entry.sourceLength)
+                           : SourceMatches(script, start, entry.program->source.data(),
+                                           entry.program->source.size());
+  return matches ? &entry : nullptr;
+}
+
+bool DecodeCache::Admit(int32_t start, DecodeKind kind) {
+  DecodeEntry& entry = slots_[Slot(start, kind)];
+  if (entry.seen == start) return true;
+  entry.seen = start;
+  return false;
+}
+
+void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t end,
+                               CommandHandler handler) {
+  const size_t size = PaddedSize(static_cast<size_t>(end - start) + 1);
+  if (size > DecodeEntry::kInlineSource) return;
+  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Command)];
+  entry.start = start;
+  entry.seen = -1;
+  entry.kind = DecodeKind::Command;
+  entry.end = end;
+  entry.handler = handler;
+  entry.sourceLength = static_cast<uint8_t>(size);
+  CopySource(script, start, entry.source, size);
+}
+
+void DecodeCache::StoreExpression(const ScriptState& script, int32_t start, int32_t end,
+                                  int lookahead, const DecodeRecording& recording) {
+  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Expression)];
+  entry.start = start;
+  entry.seen = -1;
+  entry.kind = DecodeKind::Expression;
+  entry.end = end;
+  // A program replaced keeps its buffers.
+  if (!entry.program) entry.program = std::make_unique<DecodeProgram>();
+  DecodeProgram& program = *entry.program;
+  program.source.resize(PaddedSize(static_cast<size_t>(end - start + lookahead)));
+  CopySource(script, start, program.source.data(), program.source.size());
+  program.ops.assign(recording.ops.begin(), recording.ops.end());
+  program.skeleton.assign(recording.skeleton);
+  program.aliases.assign(recording.aliases.begin(), recording.aliases.end());
+  MakeDirect(program);
+}
+
+DecodeCache* MakeDecodeCache(ScriptState& script) {
+  script.decodeCache = std::make_shared<DecodeCache>();
+  return script.decodeCache.get();
+}
+
+RecordingScope::RecordingScope(DecodeCache& cache) : cache_(cache) {
+  cache_.scratch.ops.clear();
+  cache_.scratch.skeleton.clear();
+  cache_.scratch.aliases.clear();
+  cache_.recording = &cache_.scratch;
+}
+RecordingScope::~RecordingScope() { cache_.recording = nullptr; }
+
+bool AliasesHold(const Interpreter& in, const DecodeProgram& program) {
+  const std::vector<NumericAlias>& table = in.vars.numericAliases;
+  for (const DecodeAlias& alias : program.aliases) {
+    if (static_cast<size_t>(alias.index) >= table.size()) return false;
+    if (table[static_cast<size_t>(alias.index)].name != alias.name) return false;
+  }
+  return true;
+}
+
+int32_t RunNumericEntry(Interpreter& in, const DecodeEntry& entry) {
+  DecodeCache& cache = *in.script.decodeCache;
+  const DecodeProgram& program = *entry.program;
+  if (!program.direct.empty()) {
+    const int32_t value = RunDirect(in, program);
+    in.script.position = entry.end;
+    return value;
+  }
+  std::vector<int32_t>& values = cache.values;
+  values.clear();
+  for (const DecodeOp& op : program.ops) {
+    switch (op.kind) {
+      case DecodeOp::Kind::Literal:
+        values.push_back(op.value);
+        break;
+      case DecodeOp::Kind::Alias:
+        values.push_back(
+            in.vars.numericAliases[static_cast<size_t>(program.aliases[static_cast<size_t>(op.value)].index)]
+                .value);
+        break;
+      case DecodeOp::Kind::Variable: {
+        const int32_t n = values.back();
+        if (n < 0 || n >= kVariableCount) in.script.position = op.position;
+        values.back() = NumericVariable(in, n);
+        break;
+      }
+      case DecodeOp::Kind::Array: {
+        const size_t first = values.size() - static_cast<size_t>(op.value);
+        in.script.position = op.position;
+        const int32_t value = ArrayElementAt(
+            in, values[first - 1], std::span<const int32_t>(values.data() + first, static_cast<size_t>(op.value)));
+        values.resize(first);
+        values.back() = value;
+        break;
+      }
+      case DecodeOp::Kind::Combine: {
+        const size_t first = values.size() - static_cast<size_t>(op.operands);
+        in.script.position = op.position;
+        const int32_t value = JoinOperands(
+            in, std::string_view(program.skeleton).substr(static_cast<size_t>(op.value), static_cast<size_t>(op.count)),
+            values.data() + first, cache.work);
+        values.resize(first);
+        values.push_back(value);
+        break;
+      }
+    }
+  }
+  in.script.position = entry.end;
+  return values.back();
+}
+
+}  // namespace qandor

@@ -1,0 +1,163 @@
+// What the readers found at a script position, kept so that a statement run
+// again is not read again: the command a name stands for, and numeric
+// arguments as small programs of the values they read and the arithmetic
+// that joins them.
+//
+// The first reading at a position is the readers' own (so every syntax
+// error is reported exactly as always) and records the program as it goes;
+// only a reading that ended without error is kept. An entry is used only
+// while the script bytes it was read from (and the few after it that the
+// readers looked at) are unchanged and every alias it used is still the same
+// entry of the alias table; otherwise the position is read anew. With the
+// debug window open nothing is kept or used, since the readers trace what
+// they read. Errors that depend on values (a variable number out of range,
+// an array subscript, a division by zero) are reported at the script
+// position the readers would have reached, so messages and contexts do not
+// change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/Dispatch.h"
+#include "script/ScriptState.h"
+
+namespace qandor {
+
+struct Interpreter;
+
+struct DecodeOp {
+  enum class Kind : uint8_t {
+    Literal,   // pushes `value`
+    Alias,     // pushes numeric alias `value` (an index of DecodeEntry::aliases)
+    Variable,  // pops n, pushes %n
+    Array,     // pops `value` subscripts and the array number, pushes the element
+    Combine,   // pops `count` operands, pushes them joined by a postfix skeleton
+  };
+  Kind kind = Kind::Literal;
+  int32_t value = 0;
+  // Combine: the skeleton is DecodeEntry::skeleton[value, value + count):
+  // '.' takes the next operand, other bytes are operators ('n' negates).
+  int32_t count = 0;
+  int32_t operands = 0;  // Combine: the operands it joins
+  int32_t position = 0;  // where the readers would report an error
+};
+
+struct DecodeAlias {
+  int32_t index = 0;  // in the numeric alias table
+  std::string name;
+};
+
+enum class DecodeKind : uint8_t { Command, Expression };
+
+// A numeric argument whose operands cannot fail (literals, aliases and
+// variables of a fixed number) runs in plain postfix order instead: the
+// order of reading and joining makes no difference to it.
+struct DirectOp {
+  enum class Code : uint8_t { Literal, Variable, Alias, AliasVariable, Operator };
+  Code code = Code::Literal;
+  char op = 0;        // Operator: '+', '-', '*', '/', '%', 'n'
+  int32_t value = 0;  // Literal: the value; Variable: its number; Alias*: an aliases index
+};
+
+// The program of a numeric argument and the bytes it was read from.
+struct DecodeProgram {
+  static constexpr size_t kMaxDirectOperands = 32;
+  std::string source;  // whole words of eight bytes (DecodeCache.cpp)
+  std::vector<DecodeOp> ops;
+  std::string skeleton;
+  std::vector<DecodeAlias> aliases;
+  std::vector<DirectOp> direct;  // empty: run `ops`
+  int32_t joinPosition = 0;      // where an operator of `direct` reports errors
+};
+
+// One slot of the table: small, so that the table stays in the processor's
+// caches; a numeric argument's program lives on the heap.
+struct DecodeEntry {
+  static constexpr size_t kInlineSource = 24;  // whole words of eight bytes
+  int32_t start = -1;  // -1: empty slot
+  int32_t seen = -1;   // the last position read once here and not kept
+  int32_t end = 0;     // the script position after the reading
+  DecodeKind kind = DecodeKind::Command;
+  uint8_t sourceLength = 0;
+  char source[kInlineSource] = {};  // a command's bytes from `start`
+  CommandHandler handler = nullptr;
+  std::unique_ptr<DecodeProgram> program;
+};
+
+// A program being recorded by the readers (see Readers.cpp, Expressions.cpp).
+struct DecodeRecording {
+  std::vector<DecodeOp> ops;
+  std::string skeleton;
+  std::vector<DecodeAlias> aliases;
+};
+
+class DecodeCache {
+ public:
+  DecodeCache();
+
+  // The entry for `start` whose source bytes still match, or nullptr.
+  const DecodeEntry* Find(const ScriptState& script, int32_t start, DecodeKind kind) const;
+  // Whether a reading at `start` that Find did not have is worth keeping: a
+  // position is kept the second time it is read, so that statements run
+  // once (most of a story) cost no recording.
+  bool Admit(int32_t start, DecodeKind kind);
+  // Keeps a command read at [start, end) with the byte at `end`; nothing for
+  // a name too long for a slot.
+  void StoreCommand(const ScriptState& script, int32_t start, int32_t end, CommandHandler handler);
+  // Keeps a numeric argument read at [start, end) with `lookahead` bytes after
+  // it and the recording's program.
+  void StoreExpression(const ScriptState& script, int32_t start, int32_t end, int lookahead,
+                       const DecodeRecording& recording);
+
+  // The recording in progress, or nullptr.
+  DecodeRecording* recording = nullptr;
+  // The buffers of recordings, kept between them.
+  DecodeRecording scratch;
+  // The value stacks of Run, kept between runs.
+  std::vector<int32_t> values;
+  std::vector<int32_t> work;
+
+ private:
+  size_t Slot(int32_t start, DecodeKind kind) const;
+  std::vector<DecodeEntry> slots_;
+};
+
+DecodeCache* MakeDecodeCache(ScriptState& script);
+
+// The interpreter's cache (made on first use), or nullptr while the debug
+// window is open.
+inline DecodeCache* UsableDecodeCache(ScriptState& script) {
+  if (script.debugWindowOpen) return nullptr;
+  return script.decodeCache ? script.decodeCache.get() : MakeDecodeCache(script);
+}
+// The recording in progress, or nullptr.
+inline DecodeRecording* ActiveRecording(ScriptState& script) {
+  DecodeCache* cache = script.decodeCache.get();
+  return cache ? cache->recording : nullptr;
+}
+
+// Records into the cache's recording for the lifetime of the object: the
+// outermost reading records, nested ones add to it. Done() says the reading
+// ended without error; without it the recording is dropped.
+class RecordingScope {
+ public:
+  explicit RecordingScope(DecodeCache& cache);
+  ~RecordingScope();
+  RecordingScope(const RecordingScope&) = delete;
+  RecordingScope& operator=(const RecordingScope&) = delete;
+  const DecodeRecording& Recording() const { return cache_.scratch; }
+
+ private:
+  DecodeCache& cache_;
+};
+
+// Every alias of the program is still the table entry it was when recorded.
+bool AliasesHold(const Interpreter& in, const DecodeProgram& program);
+// Runs a numeric argument's program and moves the script position to `end`;
+// its one value. Errors are reported at the recorded positions.
+int32_t RunNumericEntry(Interpreter& in, const DecodeEntry& entry);
+
+}  // namespace qandor

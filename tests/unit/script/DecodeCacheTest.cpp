@@ -1,0 +1,181 @@
+// Statements and numeric arguments run again are not read again: what the
+// cache could get wrong. Each script runs its statements several times, so
+// that later runs use what the first ones kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../commands/CommandFixture.h"
+#include "script/Expressions.h"
+
+namespace qandor::test {
+namespace {
+
+class DecodeCacheTest : public CommandTest {
+ protected:
+  // The error of `body`, run once as usual and once with every reading done
+  // anew (the debug window keeps nothing); both must report the same.
+  FatalError SameErrorBothWays(const std::string& body) {
+    FatalError cached = RunError(body);
+    in.vars = VariableState();
+    in.script.callDepth = 0;
+    in.script.debugWindowOpen = 1;
+    FatalError read = RunError(body);
+    in.script.debugWindowOpen = 0;
+    EXPECT_EQ(cached.title, read.title) << body;
+    EXPECT_EQ(cached.message, read.message) << body;
+    EXPECT_EQ(SjisToUtf8(cached.composed), SjisToUtf8(read.composed)) << body;
+    return cached;
+  }
+};
+
+TEST_F(DecodeCacheTest, ValuesAreReadAtEveryRun) {
+  Run("dim ?0[5]\n"
+      "for %1=0 to 5\n"
+      "mov ?0[%1],%1*%1+%2\n"
+      "mov %2,%1 mod 2\n"
+      "next\n"
+      "for %1=0 to 5:add %3,?0[%1]:next\n"
+      "numalias step,3\n"
+      "for %1=1 to 4:add %4,step*%1-(%1+1)/2:next");
+  // ?0 = 0, 1, 5, 9, 17, 25 (the square plus the parity of the round before)
+  EXPECT_EQ(Num(3), 0 + 1 + 5 + 9 + 17 + 25);
+  EXPECT_EQ(Num(4), (3 - 1) + (6 - 1) + (9 - 2) + (12 - 2));
+}
+
+// Errors that depend on values, met only at a later run of their statement:
+// the same title, message, location and context lines as a first reading.
+TEST_F(DecodeCacheTest, ErrorsAtLaterRunsMatchAFirstReading) {
+  struct Case {
+    const char* body;
+    const char* message;
+    int rounds;  // rounds done before the error (%9)
+  } cases[] = {
+      {"for %1=2 to 0 step -1\ninc %9:mov %2,10/%1+1\nnext", "０で除算しました。", 3},
+      {"for %1=2 to 0 step -1\ninc %9:mov %2,(10 mod %1)\nnext", "０で除算しました。", 3},
+      {"mov %1,4093\nfor %3=1 to 5\ninc %9:mov %2,%%1 + 1:add %1,1\nnext",
+       "数字変数%4096は範囲外です（0～4095）。", 4},
+      {"dim ?0[2]\nfor %1=0 to 5\ninc %9:mov %2,?0[%1]*2\nnext",
+       "配列の添字が宣言された範囲を超えています（第1次元 最大値2 指定値3）", 4},
+      {"dim ?0[0]:dim ?1[0]:dim ?2[0]\nfor %1=0 to 5\ninc %9:mov %2,?%1[0]\nnext",
+       "未宣言の配列変数を使いました。", 4},
+      {"dim ?0[2]\ndim ?1[3]\nfor %1=0 to 3\ninc %9:mov %2,?0[?1[%1]+%1] - 1\nnext",
+       "配列の添字が宣言された範囲を超えています（第1次元 最大値2 指定値3）", 4},
+      {"mov %1,-2147483645\nfor %3=1 to 5\ninc %9:mov %2,%1/-1:sub %1,1\nnext",
+       "除算の結果が数値の範囲を超えました。", 4},
+  };
+  for (const Case& c : cases) {
+    in.vars = VariableState();
+    in.script.callDepth = 0;
+    FatalError error = SameErrorBothWays(c.body);
+    EXPECT_EQ(error.message, c.message) << c.body;
+    EXPECT_EQ(Num(9), c.rounds) << c.body;
+  }
+}
+
+TEST_F(DecodeCacheTest, TheErrorContextEndsWhereTheReadingStopped) {
+  in.vars = VariableState();
+  FatalError error = RunError("for %1=3 to 0 step -1\nmov %2,5/%1 + 7\nnext");
+  // The division is reported after the whole argument was read.
+  const std::string ending = "line:3\n*start\n|for %1=3 to 0 step -1\n>mov %2,5/%1 + 7";
+  EXPECT_TRUE(error.composed.ends_with(ending)) << SjisToUtf8(error.composed);
+}
+
+// Loop bodies and subroutine returns start in the middle of a line.
+TEST_F(DecodeCacheTest, StatementsReachedInTheMiddleOfALine) {
+  Run("for %1=1 to 4:add %2,%1:gosub *twice:add %3,1:next\n"
+      "goto *done\n"
+      "*twice\nmul %4,1:add %4,2:return\n"
+      "*done");
+  EXPECT_EQ(Num(2), 10);
+  EXPECT_EQ(Num(3), 4);
+  EXPECT_EQ(Num(4), 8);
+}
+
+// A position inside a numeric argument read before reads from there.
+TEST_F(DecodeCacheTest, AReadingStartsAtItsOwnPosition) {
+  Load("12+3*2 ");
+  for (int round = 0; round < 3; ++round) {
+    in.script.position = 0;
+    EXPECT_EQ(EvaluateExpression(in), 18);
+    in.script.position = 1;
+    EXPECT_EQ(EvaluateExpression(in), 8);
+    EXPECT_EQ(in.script.position, 7);
+  }
+}
+
+// A new initialisation cycle (after `definereset`) may define the aliases
+// anew, in another order or not at all.
+TEST_F(DecodeCacheTest, AliasesAreLookedUpAgainWhenTheirTableChanged) {
+  const std::string body = "for %1=1 to 3:mov %2,width*2+%1:next";
+  in.vars.numericAliases = {{"height", 5}, {"width", 10}};
+  Run(body);
+  EXPECT_EQ(Num(2), 23);
+  in.vars = VariableState();
+  in.vars.numericAliases = {{"width", 100}, {"height", 5}};
+  Run(body);
+  EXPECT_EQ(Num(2), 203);
+  in.vars = VariableState();
+  in.vars.numericAliases = {{"height", 5}};
+  FatalError error = RunError(body);
+  EXPECT_EQ(error.message, "数字がくるべきところに数字がありません。");
+}
+
+TEST_F(DecodeCacheTest, AnAliasDefinedAfterAFailedReadingIsFound) {
+  Load("late+1 ");
+  for (int round = 0; round < 2; ++round) {
+    in.script.position = 0;
+    try {
+      EvaluateExpression(in);
+      ADD_FAILURE() << "an undefined alias was read";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.message, "数字がくるべきところに数字がありません。");
+    }
+  }
+  in.vars.numericAliases.push_back({"late", 41});
+  for (int round = 0; round < 3; ++round) {
+    in.script.position = 0;
+    EXPECT_EQ(EvaluateExpression(in), 42);
+  }
+}
+
+// A script replaced by another of the same length at the same place: the
+// statements and arguments of the new one are read.
+TEST_F(DecodeCacheTest, ChangedScriptTextIsReadAnew) {
+  struct Case {
+    const char* body;
+    int32_t expected;
+  } cases[] = {
+      {"for %9=1 to 3\nmov %1,%1+6\nnext", 18},
+      {"for %9=1 to 3\nadd %1,%1*2\nnext", 0},
+      {"for %9=1 to 3\nadd %1,%9 mod 2\nnext", 2},
+      {"for %9=1 to 3\nadd %1,%9 mod 3\nnext", 3},
+      {"for %9=1 to 3\nsub %1,%9 mod 3\nnext", -3},
+  };
+  for (const Case& c : cases) {
+    in.vars = VariableState();
+    in.script.callDepth = 0;
+    Run(c.body);
+    EXPECT_EQ(Num(1), c.expected) << c.body;
+  }
+}
+
+// With the debug window open every run of a statement traces what it read.
+TEST_F(DecodeCacheTest, TheDebugTraceSeesEveryReading) {
+  std::string trace;
+  in.script.debugTraceOutput = [&trace](const std::string& added) { trace += added; };
+  Run("for %1=1 to 3\nmov %2,%1*2\nnext");  // kept before the window opens
+  in.vars = VariableState();
+  in.script.callDepth = 0;
+  in.script.debugWindowOpen = 1;
+  Run("for %1=1 to 3\nmov %2,%1*2\nnext");
+  size_t reads = 0;
+  for (size_t at = trace.find("命令:mov"); at != std::string::npos; at = trace.find("命令:mov", at + 1)) {
+    ++reads;
+  }
+  EXPECT_EQ(reads, 3u);
+  EXPECT_NE(trace.find("数字変数%1へアクセス：値3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qandor::test
