@@ -22,16 +22,18 @@ constexpr size_t kSlotBits = 14;
 // then checked too), so that a check is a few word compares.
 size_t PaddedSize(size_t size) { return std::max<size_t>(16, (size + 7) & ~size_t{7}); }
 
+uint64_t WordDifference(const char* a, const char* b) {
+  uint64_t x, y;
+  std::memcpy(&x, a, 8);
+  std::memcpy(&y, b, 8);
+  return x ^ y;
+}
+
 bool SourceMatches(const ScriptState& script, int32_t start, const char* bytes, size_t size) {
   if (start >= 0 && static_cast<size_t>(start) + size <= script.text.size()) {
     const char* text = script.text.data() + start;
-    uint64_t differ = 0;
-    for (size_t i = 0; i < size; i += 8) {
-      uint64_t a, b;
-      std::memcpy(&a, text + i, 8);
-      std::memcpy(&b, bytes + i, 8);
-      differ |= a ^ b;
-    }
+    uint64_t differ = WordDifference(text, bytes) | WordDifference(text + 8, bytes + 8);
+    for (size_t i = 16; i < size; i += 8) differ |= WordDifference(text + i, bytes + i);
     return differ == 0;
   }
   for (size_t i = 0; i < size; ++i) {
@@ -111,10 +113,19 @@ int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
         stack[size++] = NumericVariable(in, AliasValue(in, program, op.value));
         break;
       case DirectOp::Code::Operator:
+        // + - * and negation wrap around in 32 bits.
         if (op.op == 'n') {
           stack[size - 1] = static_cast<int32_t>(0u - static_cast<uint32_t>(stack[size - 1]));
+          break;
+        }
+        --size;
+        if (op.op == '+') {
+          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) + static_cast<uint32_t>(stack[size]));
+        } else if (op.op == '-') {
+          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) - static_cast<uint32_t>(stack[size]));
+        } else if (op.op == '*') {
+          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) * static_cast<uint32_t>(stack[size]));
         } else {
-          --size;
           stack[size - 1] = ApplyOperator(in, op.op, stack[size - 1], stack[size], program.joinPosition);
         }
         break;
@@ -136,7 +147,7 @@ const DecodeEntry* DecodeCache::Find(const ScriptState& script, int32_t start,
                                      DecodeKind kind) const {
   const DecodeEntry& entry = slots_[Slot(start, kind)];
   if (entry.start != start || entry.kind != kind) return nullptr;
-  const bool matches = kind == DecodeKind::Command
+  const bool matches = entry.sourceLength != 0
                            ? SourceMatches(script, start, entry.source, entry.sourceLength)
                            : SourceMatches(script, start, entry.program->source.data(),
                                            entry.program->source.size());
@@ -164,6 +175,36 @@ void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t
   CopySource(script, start, entry.source, size);
 }
 
+namespace {
+
+// Keeps the source of [start, end + lookahead) in the slot or in `program`.
+void KeepSource(const ScriptState& script, int32_t start, int32_t end, int lookahead,
+                DecodeEntry& entry, DecodeProgram& program) {
+  const size_t size = PaddedSize(static_cast<size_t>(end - start + lookahead));
+  if (size <= DecodeEntry::kInlineSource) {
+    entry.sourceLength = static_cast<uint8_t>(size);
+    CopySource(script, start, entry.source, size);
+    program.source.clear();
+  } else {
+    entry.sourceLength = 0;
+    program.source.resize(size);
+    CopySource(script, start, program.source.data(), size);
+  }
+}
+
+// A program replaced keeps its buffers.
+DecodeProgram& ProgramFrom(std::unique_ptr<DecodeProgram>& slot, const DecodeRecording& recording) {
+  if (!slot) slot = std::make_unique<DecodeProgram>();
+  DecodeProgram& program = *slot;
+  program.ops.assign(recording.ops.begin(), recording.ops.end());
+  program.skeleton.assign(recording.skeleton);
+  program.aliases.assign(recording.aliases.begin(), recording.aliases.end());
+  MakeDirect(program);
+  return program;
+}
+
+}  // namespace
+
 void DecodeCache::StoreExpression(const ScriptState& script, int32_t start, int32_t end,
                                   int lookahead, const DecodeRecording& recording) {
   DecodeEntry& entry = slots_[Slot(start, DecodeKind::Expression)];
@@ -171,15 +212,20 @@ void DecodeCache::StoreExpression(const ScriptState& script, int32_t start, int3
   entry.seen = -1;
   entry.kind = DecodeKind::Expression;
   entry.end = end;
-  // A program replaced keeps its buffers.
-  if (!entry.program) entry.program = std::make_unique<DecodeProgram>();
-  DecodeProgram& program = *entry.program;
-  program.source.resize(PaddedSize(static_cast<size_t>(end - start + lookahead)));
-  CopySource(script, start, program.source.data(), program.source.size());
-  program.ops.assign(recording.ops.begin(), recording.ops.end());
-  program.skeleton.assign(recording.skeleton);
-  program.aliases.assign(recording.aliases.begin(), recording.aliases.end());
-  MakeDirect(program);
+  KeepSource(script, start, end, lookahead, entry, ProgramFrom(entry.program, recording));
+}
+
+void DecodeCache::StoreCondition(const ScriptState& script, int32_t start, int32_t end,
+                                 int lookahead, const DecodeRecording& left, uint8_t comparison,
+                                 const DecodeRecording& right) {
+  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Condition)];
+  entry.start = start;
+  entry.seen = -1;
+  entry.kind = DecodeKind::Condition;
+  entry.end = end;
+  entry.comparison = comparison;
+  ProgramFrom(entry.right, right);
+  KeepSource(script, start, end, lookahead, entry, ProgramFrom(entry.program, left));
 }
 
 DecodeCache* MakeDecodeCache(ScriptState& script) {
@@ -195,7 +241,13 @@ RecordingScope::RecordingScope(DecodeCache& cache) : cache_(cache) {
 }
 RecordingScope::~RecordingScope() { cache_.recording = nullptr; }
 
-bool AliasesHold(const Interpreter& in, const DecodeProgram& program) {
+void RecordingScope::Restart() {
+  cache_.scratch.ops.clear();
+  cache_.scratch.skeleton.clear();
+  cache_.scratch.aliases.clear();
+}
+
+bool AliasesStillHold(const Interpreter& in, const DecodeProgram& program) {
   const std::vector<NumericAlias>& table = in.vars.numericAliases;
   for (const DecodeAlias& alias : program.aliases) {
     if (static_cast<size_t>(alias.index) >= table.size()) return false;
@@ -205,13 +257,14 @@ bool AliasesHold(const Interpreter& in, const DecodeProgram& program) {
 }
 
 int32_t RunNumericEntry(Interpreter& in, const DecodeEntry& entry) {
+  const int32_t value = RunProgram(in, *entry.program);
+  in.script.position = entry.end;
+  return value;
+}
+
+int32_t RunProgram(Interpreter& in, const DecodeProgram& program) {
+  if (!program.direct.empty()) return RunDirect(in, program);
   DecodeCache& cache = *in.script.decodeCache;
-  const DecodeProgram& program = *entry.program;
-  if (!program.direct.empty()) {
-    const int32_t value = RunDirect(in, program);
-    in.script.position = entry.end;
-    return value;
-  }
   std::vector<int32_t>& values = cache.values;
   values.clear();
   for (const DecodeOp& op : program.ops) {
@@ -251,7 +304,6 @@ int32_t RunNumericEntry(Interpreter& in, const DecodeEntry& entry) {
       }
     }
   }
-  in.script.position = entry.end;
   return values.back();
 }
 

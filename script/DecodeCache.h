@@ -50,7 +50,9 @@ struct DecodeAlias {
   std::string name;
 };
 
-enum class DecodeKind : uint8_t { Command, Expression };
+// A command name, a numeric argument, or the numeric comparison of a
+// condition (two arguments and the operator between them).
+enum class DecodeKind : uint8_t { Command, Expression, Condition };
 
 // A numeric argument whose operands cannot fail (literals, aliases and
 // variables of a fixed number) runs in plain postfix order instead: the
@@ -81,10 +83,14 @@ struct DecodeEntry {
   int32_t seen = -1;   // the last position read once here and not kept
   int32_t end = 0;     // the script position after the reading
   DecodeKind kind = DecodeKind::Command;
+  // The bytes from `start` the reading depended on, when they fit here (a
+  // numeric argument's are otherwise in its program; sourceLength is 0).
   uint8_t sourceLength = 0;
-  char source[kInlineSource] = {};  // a command's bytes from `start`
+  char source[kInlineSource] = {};
   CommandHandler handler = nullptr;
-  std::unique_ptr<DecodeProgram> program;
+  std::unique_ptr<DecodeProgram> program;  // a condition's left argument
+  std::unique_ptr<DecodeProgram> right;    // a condition's right argument
+  uint8_t comparison = 0;                  // a condition's operator
 };
 
 // A program being recorded by the readers (see Readers.cpp, Expressions.cpp).
@@ -111,6 +117,10 @@ class DecodeCache {
   // it and the recording's program.
   void StoreExpression(const ScriptState& script, int32_t start, int32_t end, int lookahead,
                        const DecodeRecording& recording);
+  // Keeps a numeric comparison: the left argument's recording, the operator
+  // and the right argument's recording.
+  void StoreCondition(const ScriptState& script, int32_t start, int32_t end, int lookahead,
+                      const DecodeRecording& left, uint8_t comparison, const DecodeRecording& right);
 
   // The recording in progress, or nullptr.
   DecodeRecording* recording = nullptr;
@@ -149,15 +159,23 @@ class RecordingScope {
   RecordingScope(const RecordingScope&) = delete;
   RecordingScope& operator=(const RecordingScope&) = delete;
   const DecodeRecording& Recording() const { return cache_.scratch; }
+  // Starts the recording anew (the next argument of a condition).
+  void Restart();
 
  private:
   DecodeCache& cache_;
 };
 
 // Every alias of the program is still the table entry it was when recorded.
-bool AliasesHold(const Interpreter& in, const DecodeProgram& program);
+bool AliasesStillHold(const Interpreter& in, const DecodeProgram& program);
+inline bool AliasesHold(const Interpreter& in, const DecodeProgram& program) {
+  return program.aliases.empty() || AliasesStillHold(in, program);
+}
 // Runs a numeric argument's program and moves the script position to `end`;
 // its one value. Errors are reported at the recorded positions.
 int32_t RunNumericEntry(Interpreter& in, const DecodeEntry& entry);
+// Runs a program; the script position is left where its last operation
+// would report an error.
+int32_t RunProgram(Interpreter& in, const DecodeProgram& program);
 
 }  // namespace qandor

@@ -261,6 +261,35 @@ int LogCheck(Interpreter& in, int definePass, const char* keyword, const char* d
   return LabelLogHolds(in, subject) ? 1 : 0;
 }
 
+// `left op right`. A comparison read before at this position runs its two
+// recorded programs.
+int NumericCondition(Interpreter& in) {
+  DecodeCache* cache = UsableDecodeCache(in.script);
+  const int32_t start = in.script.position;
+  const DecodeEntry* entry = cache ? cache->Find(in.script, start, DecodeKind::Condition) : nullptr;
+  if (entry && AliasesHold(in, *entry->program) && AliasesHold(in, *entry->right)) {
+    const int32_t left = RunProgram(in, *entry->program);
+    const int32_t right = RunProgram(in, *entry->right);
+    in.script.position = entry->end;
+    return Holds(static_cast<Comparison>(entry->comparison), Compare(left, right));
+  }
+  if (!cache || (!entry && !cache->Admit(start, DecodeKind::Condition))) {
+    const int32_t left = EvaluateExpression(in);
+    const Comparison comparison = ReadComparison(in);
+    const int32_t right = EvaluateExpression(in);
+    return Holds(comparison, Compare(left, right));
+  }
+  RecordingScope scope(*cache);
+  const int32_t left = EvaluateExpression(in);
+  const DecodeRecording leftRecording = scope.Recording();
+  scope.Restart();
+  const Comparison comparison = ReadComparison(in);
+  const int32_t right = EvaluateExpression(in);
+  cache->StoreCondition(in.script, start, in.script.position, kExpressionLookahead, leftRecording,
+                        static_cast<uint8_t>(comparison), scope.Recording());
+  return Holds(comparison, Compare(left, right));
+}
+
 }  // namespace
 
 int32_t CommaExpression(Interpreter& in) {
@@ -331,10 +360,7 @@ int EvaluateCondition(Interpreter& in, int definePass) {
     const std::string_view right = ReadStringView(in, rightScratch);
     return Holds(comparison, Compare(left, right));
   }
-  int32_t left = EvaluateExpression(in);
-  Comparison comparison = ReadComparison(in);
-  int32_t right = EvaluateExpression(in);
-  return Holds(comparison, Compare(left, right));
+  return NumericCondition(in);
 }
 
 }  // namespace qandor

@@ -63,6 +63,8 @@ TEST_F(DecodeCacheTest, ErrorsAtLaterRunsMatchAFirstReading) {
        "配列の添字が宣言された範囲を超えています（第1次元 最大値2 指定値3）", 4},
       {"mov %1,-2147483645\nfor %3=1 to 5\ninc %9:mov %2,%1/-1:sub %1,1\nnext",
        "除算の結果が数値の範囲を超えました。", 4},
+      {"for %1=2 to 0 step -1\ninc %9:if 10/%1 > 1 mov %2,1\nnext", "０で除算しました。", 3},
+      {"for %1=2 to 0 step -1\ninc %9:notif 1 > 10 mod %1 mov %2,1\nnext", "０で除算しました。", 3},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
@@ -151,6 +153,8 @@ TEST_F(DecodeCacheTest, ChangedScriptTextIsReadAnew) {
       {"for %9=1 to 3\nadd %1,%9 mod 2\nnext", 2},
       {"for %9=1 to 3\nadd %1,%9 mod 3\nnext", 3},
       {"for %9=1 to 3\nsub %1,%9 mod 3\nnext", -3},
+      {"for %9=1 to 3\nif %9<2 add %1,%9\nnext", 1},
+      {"for %9=1 to 3\nif %9>2 add %1,%9\nnext", 3},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
