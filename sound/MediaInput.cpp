@@ -62,9 +62,10 @@ std::string AvErrorText(int code) {
 }
 
 int OpenMediaInput(const std::string& path, AVFormatContext** format) {
-  *format = avformat_alloc_context();
+  if (!*format) *format = avformat_alloc_context();
   if (!*format) return AVERROR(ENOMEM);
-  AllowedFile allowed{path};
+  // With the caller's own reader the game's file is already open.
+  AllowedFile allowed{path, (*format)->pb != nullptr};
   (*format)->opaque = &allowed;
   (*format)->io_open = OpenOnlyTheGameFile;
   AVDictionary* options = nullptr;

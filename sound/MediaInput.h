@@ -11,8 +11,10 @@ struct AVFormatContext;
 
 namespace qandor {
 
-// avformat_open_input for `path` alone. On failure returns FFmpeg's negative
-// error code and leaves *format null.
+// avformat_open_input for `path` alone. *format may come in null, or made by
+// the caller with its own reader (`pb`), which then stands for the file and
+// `path` is only its name. On failure returns FFmpeg's negative error code
+// and leaves *format null.
 int OpenMediaInput(const std::string& path, AVFormatContext** format);
 
 // FFmpeg's text for an error code.

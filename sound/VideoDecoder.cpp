@@ -1,5 +1,7 @@
 #include "sound/VideoDecoder.h"
 
+#include "sound/MediaInput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -23,12 +25,6 @@ constexpr int kMaxBadPacketsInARow = 32;
 constexpr int64_t kMaxFrameGapMs = 10000;
 constexpr int64_t kDefaultFrameMs = 40;
 constexpr int kIoBufferSize = 4096;
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 }  // namespace
 
@@ -118,13 +114,13 @@ struct VideoDecoder::Impl {
   int64_t ToMs(int64_t ticks) const { return av_rescale_q(ticks, timeBase, AVRational{1, 1000}); }
 
   bool OpenStream(const char* path, std::string& out) {
-    int rc = avformat_open_input(&format, path, nullptr, nullptr);
+    int rc = OpenMediaInput(path ? path : "", &format);
     if (rc < 0) {
-      out = AvError(rc);
+      out = AvErrorText(rc);
       return false;
     }
     if ((rc = avformat_find_stream_info(format, nullptr)) < 0) {
-      out = AvError(rc);
+      out = AvErrorText(rc);
       return false;
     }
     const AVCodec* decoder = nullptr;
@@ -144,13 +140,13 @@ struct VideoDecoder::Impl {
     }
     AVStream* stream = format->streams[streamIndex];
     if ((rc = avcodec_parameters_to_context(codec, stream->codecpar)) < 0) {
-      out = AvError(rc);
+      out = AvErrorText(rc);
       return false;
     }
     codec->thread_count = 1;
     codec->max_pixels = kMaxPixels;
     if ((rc = avcodec_open2(codec, decoder, nullptr)) < 0) {
-      out = AvError(rc);
+      out = AvErrorText(rc);
       return false;
     }
     TakeTiming(*stream);
@@ -240,7 +236,7 @@ struct VideoDecoder::Impl {
   void ReadPacket() {
     int rc = av_read_frame(format, packet);
     if (rc < 0) {
-      if (rc != AVERROR_EOF) error = AvError(rc);
+      if (rc != AVERROR_EOF) error = AvErrorText(rc);
       avcodec_send_packet(codec, nullptr);  // the frames still inside come out
       draining = true;
       return;
