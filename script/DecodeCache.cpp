@@ -36,10 +36,12 @@ bool SourceMatches(const ScriptState& script, int32_t start, const char* bytes, 
     for (size_t i = 16; i < size; i += 8) differ |= WordDifference(text + i, bytes + i);
     return differ == 0;
   }
-  for (size_t i = 0; i < size; ++i) {
-    if (ByteAt(script, int64_t{start} + static_cast<int64_t>(i)) != static_cast<uint8_t>(bytes[i])) {
-      return false;
-    }
+  // Near the end of the text: the bytes past it read as 0.
+  if (start < 0 || static_cast<size_t>(start) > script.text.size()) return false;
+  const size_t inside = script.text.size() - static_cast<size_t>(start);
+  if (std::memcmp(script.text.data() + start, bytes, inside) != 0) return false;
+  for (size_t i = inside; i < size; ++i) {
+    if (bytes[i] != 0) return false;
   }
   return true;
 }
@@ -96,6 +98,12 @@ int32_t AliasValue(const Interpreter& in, const DecodeProgram& program, int32_t 
 }
 
 int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
+  // The commonest argument: one literal or one variable.
+  if (program.direct.size() == 1) {
+    const DirectOp& op = program.direct[0];
+    if (op.code == DirectOp::Code::Literal) return op.value;
+    if (op.code == DirectOp::Code::Variable) return in.vars.numbers[static_cast<size_t>(op.value)];
+  }
   int32_t stack[DecodeProgram::kMaxDirectOperands];
   size_t size = 0;
   for (const DirectOp& op : program.direct) {
