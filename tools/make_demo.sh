@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/make_sjis.sh tools/demo/0.txt.utf8 examples/demo/0.txt
 bash tools/make_demo_sounds.sh
+bash tools/make_demo_video.sh
 # The demo's pictures (small run-length BMP files) come from qnpicture.
 if [ -x build/qnpicture ]; then
   build/qnpicture demo examples/demo

@@ -9,6 +9,8 @@
 #   quadrants.avi 64x48, MS Video 1, one frame for 500 ms, no sound: red
 #                top left, green top right, blue bottom left, white bottom
 #                right (shows where frames land and which way up)
+# and the seeds of the video fuzz target: three red 16x16 frames in each of
+# the common containers and codecs.
 set -euo pipefail
 out="$(dirname "$0")/../tests/fixtures/video"
 mkdir -p "$out"
@@ -29,3 +31,12 @@ ffmpeg -v error -y -f lavfi -i "$(colours 160x120 25 1.2 10)" -f lavfi -i "$(ton
 ffmpeg -v error -y -f lavfi \
   -i "color=c=black:s=64x48:r=2:d=0.5,format=gbrp,geq=r='255*(lt(X,W/2)*lt(Y,H/2)+gte(X,W/2)*gte(Y,H/2))':g='255*gte(X,W/2)':b='255*gte(Y,H/2)'" \
   -c:v msvideo1 "$out/quadrants.avi"
+
+seeds="$(dirname "$0")/../tests/fuzz/corpus/video"
+mkdir -p "$seeds"
+seed="color=c=red:s=16x16:r=25:d=0.12"
+for spec in "mpeg1video -f mpeg mpeg1.mpg" "mpeg2video -f mpegts mpeg2.ts" "cinepak cinepak.avi" \
+            "msvideo1 msvideo1.avi" "mpeg4 mpeg4.mp4" "wmv2 wmv2.wmv"; do
+  read -r -a words <<<"$spec"
+  ffmpeg -v error -y -f lavfi -i "$seed" -c:v "${words[@]:0:${#words[@]}-1}" "$seeds/${words[-1]}"
+done

@@ -8,7 +8,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r examples/demo "$work/demo"
 (cd "$work/demo" && rm -f gloval.sav envdata kidoku.dat save*.dat)
-echo "2500 menuclick 画面" >"$work/replay.txt"
+# A click skips the opening video.
+printf '700 click 320 240\n2500 menuclick 画面\n' >"$work/replay.txt"
 cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 "$1" --scale 1 --input "$2" --until-ms 6000 "$3" &

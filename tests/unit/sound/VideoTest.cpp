@@ -18,6 +18,7 @@
 #include "sound/MediaMusic.h"
 #include "sound/Mixer.h"
 #include "sound/Sound.h"
+#include "sound/VideoDecoder.h"
 #include "sound/VideoPlayer.h"
 #include "sound/WebPage.h"
 
@@ -260,6 +261,15 @@ TEST_F(VideoTest, BadFilesEndTheVideoEarlyWithOneLineAndTheGameGoesOn) {
     EXPECT_EQ(said.rfind(c.says, 0), 0u) << c.script << ": " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
+}
+
+TEST_F(VideoTest, TheDecoderOpensNoOtherFileThanTheOneNamed) {
+  // A list naming a playable video: following it would let a file make
+  // FFmpeg read any other file (or a device that never ends).
+  Write("list.ffconcat", "ffconcat version 1.0\nfile 'colours.avi'\n");
+  std::string error;
+  EXPECT_EQ(VideoDecoder::Open(folder_ + "/list.ffconcat", error), nullptr);
+  EXPECT_NE(VideoDecoder::Open(folder_ + "/colours.avi", error), nullptr) << error;
 }
 
 TEST_F(VideoTest, ArchivedVideoPlaysFromAWorkCopyThatIsRemovedAfterwards) {
