@@ -83,14 +83,17 @@ void StopClickedVoice(Interpreter& in) {
 bool AutoModeVoiceFinished(Interpreter& in) {
   SoundState& s = in.sound;
   if (!s.mixer) return true;
-  if (s.voiceOnMedia && s.mediaPlaying) {
+  // Sounds that loop are music, not a voice: the mixer loops them without a
+  // moment of rest, so waiting for their end would hold auto mode for ever.
+  if (s.voiceOnMedia && s.mediaPlaying && !s.mediaLoop) {
     if (s.mixer->IsPlaying(kMediaSlot)) return false;
     StopMediaMusic(in);
     return true;
   }
-  if (s.mixer->IsPlaying(kWaveSlot)) return false;
+  if (!s.waveLoop && s.mixer->IsPlaying(kWaveSlot)) return false;
   const EffectChannel& voice = s.channels[kVoiceChannel];
-  if (!s.dsCreated || !voice.loaded || voice.looping) return true;
+  // A voice loaded but never started has no end to wait for.
+  if (!s.dsCreated || !voice.loaded || !voice.playing || voice.looping) return true;
   if (!IsChannelFinished(in, kVoiceChannel)) return false;
   ReleaseChannel(in, kVoiceChannel);
   return true;

@@ -35,8 +35,9 @@ void PlayVoiceShorthand(Interpreter& in, int kind, const std::string& file);
 void StopClickedVoice(Interpreter& in);
 
 // Auto mode waits for the voice. Finished when a media-player voice ("mv")
-// has ended (it is then stopped), or else when the wave player is idle and
-// the voice channel is idle (empty, looping, or ended: then released).
+// has ended (it is then stopped), or else when the wave player is idle or
+// looping and the voice channel is idle (empty, not started, looping, or
+// ended: then released).
 bool AutoModeVoiceFinished(Interpreter& in);
 
 // The window timer's 100 ms work: finished one-shot channels are released,

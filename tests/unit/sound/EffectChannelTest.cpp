@@ -175,5 +175,28 @@ TEST_F(EffectChannelTest, AutoModeWaitsForTheVoice) {
   EXPECT_EQ(in.sound.channels[0].loaded, 0);  // released by the wait
 }
 
+// Music that loops never ends, and a voice that was only loaded never
+// starts: neither holds auto mode. A voice that plays once does.
+TEST_F(EffectChannelTest, AutoModeWaitsOnlyForVoicesThatEnd) {
+  Write("voice/a01.mp3", FlatWave(44100, kLevel));  // any file the decoder reads
+  struct Case {
+    const char* script;
+    bool waits;
+  } cases[] = {
+      {"waveloop \"long.wav\"", false},
+      {"wave \"long.wav\"", true},
+      {"mva01\nbgm \"long.wav\"", false},
+      {"mva01", true},
+      {"dwaveload 0,\"long.wav\"", false},
+      {"dwaveload 0,\"long.wav\"\ndwaveplay 0", true},
+  };
+  for (const Case& c : cases) {
+    ReleaseSound(in);
+    in.sound.voiceOnMedia = 0;
+    Run(c.script);
+    EXPECT_EQ(AutoModeVoiceFinished(in), !c.waits) << c.script;
+  }
+}
+
 }  // namespace
 }  // namespace qandor::test
