@@ -125,11 +125,16 @@ void StopLoopBgm(Interpreter& in) {
   if (s.introName.empty()) return;
   SyncLoopBgm(in);
   if (s.mp3FadeOutMs > 0) {
-    int channel = s.loopBgmState == kLoopBgmLoop ? kLoopChannel : kIntroChannel;
-    int kept = s.channels[channel].attenuation;
-    RunMusicFade(in, s.mp3FadeOutMs, s.bgmAttenuation, 100, s.bgmAttenuation,
-                 [&in, channel](int a) { SetChannelVolume(in, channel, a); });
-    s.channels[channel].attenuation = kept;
+    // Both channels fade: an intro that ends during the fade hands over to
+    // the loop at the faded level, not at full volume.
+    int keptIntro = s.channels[kIntroChannel].attenuation;
+    int keptLoop = s.channels[kLoopChannel].attenuation;
+    RunMusicFade(in, s.mp3FadeOutMs, s.bgmAttenuation, 100, s.bgmAttenuation, [&in](int a) {
+      SetChannelVolume(in, kIntroChannel, a);
+      SetChannelVolume(in, kLoopChannel, a);
+    });
+    s.channels[kIntroChannel].attenuation = keptIntro;
+    s.channels[kLoopChannel].attenuation = keptLoop;
   }
   s.loopBgmState = kLoopBgmIdle;
   ReleaseChannel(in, kLoopChannel);

@@ -43,6 +43,17 @@ TEST_F(MusicTest, IntroHandsOverToTheLoopWithoutGapOrOverlap) {
   EXPECT_TRUE(in.sound.introName.empty());
 }
 
+TEST_F(MusicTest, AnIntroEndingDuringTheFadeOutHandsOverAtTheFadedLevel) {
+  Run("loopbgm \"intro.wav\",\"loop.wav\"\nwait 50\nmp3fadeout 1000");
+  const size_t at = platform.RenderedAudioFrames();
+  Run("loopbgmstop");
+  std::vector<int16_t> left = Left();
+  EXPECT_GT(left[at + 441], kLevel * 0.9);             // the intro, hardly faded
+  EXPECT_GT(left[at + 4410], 0);                        // the loop took over,
+  EXPECT_LT(left[at + 4410], kLevel / 2);               // already fading
+  EXPECT_LT(std::abs(left[at + 40000]), kLevel * 0.1);  // and fades with the rest
+}
+
 TEST_F(MusicTest, IntroThatIsNoWaveFileDoesNotPlay) {
   Run("loopbgm \"tone.mp3\",\"loop.wav\"\nwait 100");
   EXPECT_EQ(NonSilent(Left(), 0, 4410), 0);
