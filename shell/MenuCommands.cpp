@@ -7,6 +7,7 @@
 #include "shell/ModalDialog.h"
 #include "shell/SettingsDialogs.h"
 #include "shell/WindowProc.h"
+#include "sound/CdAudio.h"
 #include "text/ClickWait.h"
 #include "text/InputDialog.h"
 
@@ -117,12 +118,10 @@ void RunCommand(Interpreter& in, int id) {
       break;
     case kMenuAuto: in.text.autoMode = 1; break;
     case kMenuCdDrive: RunCdFolderDialog(in); break;
-    // Playing the current track again (CD on) and stopping the device (CD
-    // off) belong to the CD player.
     case kMenuCdOn:
     case kMenuCdOff:
       Radio(in, id, {kMenuCdOn, kMenuCdOff});
-      in.sound.cdEnabled = id == kMenuCdOn;
+      SetCdEnabled(in, id == kMenuCdOn);
       break;
     case kMenuVolumeDialog: RunVolumeDialog(in); break;
     case kMenuKidokuOn:

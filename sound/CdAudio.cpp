@@ -34,9 +34,8 @@ std::string FindTrackFile(const Interpreter& in, int track) {
   return "";
 }
 
-void ApplyCdGain(Interpreter& in) {
-  float gain = static_cast<float>(std::min(in.sound.cdVolume, 65535)) / 65535.0f;
-  TheMixer(in).SetGain(kCdSlot, gain);
+void ApplyCdGain(Mixer& mixer, int volume) {
+  mixer.SetGain(kCdSlot, static_cast<float>(std::min(volume, 65535)) / 65535.0f);
 }
 
 // The CD fade-out: 99 steps from 99 % down to 1 % of the volume, then the
@@ -81,7 +80,7 @@ void OpenCd(Interpreter& in) {
   s.cdOpen = 1;
 }
 
-void PlayCdTrack(Interpreter& in, int track) {
+void PlayCdTrack(Interpreter& in, int track, bool quiet) {
   SoundState& s = in.sound;
   if (!s.cdEnabled) return;
   if (!s.cdOpen) {
@@ -101,10 +100,10 @@ void PlayCdTrack(Interpreter& in, int track) {
       path.empty() ? nullptr : MediaAudioStream::Open(path, error);
   if (!stream) {
     // A track that cannot play leaves the game going, silent.
-    ReportSoundProblem(Format("CD track %d", track), error);
+    if (!quiet) ReportSoundProblem(Format("CD track %d", track), error);
     return;
   }
-  ApplyCdGain(in);
+  ApplyCdGain(TheMixer(in), s.cdVolume);
   // A looping track starts again inside the mixer at its last sample, as the
   // completion notice restarted it.
   TheMixer(in).PlayStream(kCdSlot, std::move(stream), s.cdLoop != 0);
@@ -154,7 +153,9 @@ int GetCdVolume(Interpreter& in) { return in.sound.cdVolume; }
 
 void SetCdVolume(Interpreter& in, int value) {
   in.sound.cdVolume = std::max(value, 0);
-  ApplyCdGain(in);
+  // Without a mixer nothing plays: the volume waits for the first track, and
+  // the restore at exit opens no audio device.
+  if (in.sound.mixer) ApplyCdGain(*in.sound.mixer, in.sound.cdVolume);
 }
 
 void CdLoopWatchdog(Interpreter& in) {
@@ -165,9 +166,24 @@ void CdLoopWatchdog(Interpreter& in) {
   int track = s.currentCdTrack;
   int fade = s.cdFadeOutMs;
   s.cdFadeOutMs = 0;
-  s.currentCdTrack = 9999;
-  PlayCdMusic(in, track, true);
+  // Only the first failure of the track is reported, not one a second.
+  StopCdMusic(in);
+  s.currentCdTrack = track;
+  s.cdLoop = 1;
+  PlayCdTrack(in, track, true);
   s.cdFadeOutMs = fade;
+}
+
+void SetCdEnabled(Interpreter& in, bool on) {
+  SoundState& s = in.sound;
+  if (!on) {
+    CloseCd(in);
+    s.cdEnabled = 0;
+    return;
+  }
+  if (s.cdEnabled) return;
+  s.cdEnabled = 1;
+  if (s.currentCdTrack > 0) PlayCdTrack(in, s.currentCdTrack);
 }
 
 }  // namespace qandor

@@ -11,7 +11,9 @@ namespace qandor {
 struct Interpreter;
 
 void OpenCd(Interpreter& in);
-void PlayCdTrack(Interpreter& in, int track);
+// `quiet`: a track that cannot play is not reported again (the watchdog's
+// retries of a track already reported).
+void PlayCdTrack(Interpreter& in, int track, bool quiet = false);
 bool IsCdPlaying(Interpreter& in);
 void StopCd(Interpreter& in);
 void CloseCd(Interpreter& in);
@@ -23,5 +25,8 @@ void SetCdVolume(Interpreter& in, int value);
 // The 100 ms tick: a looping track found not playing for more than ten
 // ticks in a row is started again.
 void CdLoopWatchdog(Interpreter& in);
+// The menu's CD-DA switch. Off stops and closes the CD (the current track is
+// kept); on, after off, plays the current track again with its loop flag.
+void SetCdEnabled(Interpreter& in, bool on);
 
 }  // namespace qandor

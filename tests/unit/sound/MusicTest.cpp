@@ -4,6 +4,7 @@
 
 #include "SoundFixture.h"
 #include "graphics/GraphicsState.h"
+#include "shell/MenuCommands.h"
 #include "sound/MidiSynth.h"
 #include "sound/Mixer.h"
 
@@ -161,6 +162,51 @@ TEST_F(MusicTest, CdFadeTakesTheFadeAndOneSecond) {
   Run("playstop");
   EXPECT_NEAR(static_cast<double>(platform.Now() - began), 1500, 100);
   EXPECT_EQ(in.sound.cdVolume, 65535);
+}
+
+TEST_F(MusicTest, TheCdSwitchStopsTheMusicAndStartsItAgain) {
+  Write("cd/track02.wav", FlatWave(4410, kLevel));
+  Run("cdfadeout 0\nplay \"*2\"\nwait 50");
+  RunMenuCommand(in, kMenuCdOff);
+  size_t off = platform.RenderedAudioFrames();
+  Run("wait 200");
+  EXPECT_EQ(NonSilent(Left(), off, off + 8820), 0);
+  EXPECT_EQ(in.sound.currentCdTrack, 2);  // kept for the switch back
+  RunMenuCommand(in, kMenuCdOn);
+  size_t on = platform.RenderedAudioFrames();
+  Run("wait 200");
+  EXPECT_EQ(NonSilent(Left(), on, on + 8820), 8820);  // looping again
+  // Switched off, the music still stops for good.
+  RunMenuCommand(in, kMenuCdOff);
+  Run("playstop");
+  RunMenuCommand(in, kMenuCdOn);
+  size_t after = platform.RenderedAudioFrames();
+  Run("wait 200");
+  EXPECT_EQ(NonSilent(Left(), after, after + 8820), 0);
+}
+
+// The watchdog starts a looping track again every 1.1 s; a track file that is
+// missing is said once, not at every try.
+TEST_F(MusicTest, AMissingLoopingTrackIsReportedOnce) {
+  Write("cd/track03.wav", FlatWave(4410, kLevel));
+  std::string script = "play \"*2\"\n";
+  for (int i = 0; i < 40; ++i) script += "wait 100\n";
+  ::testing::internal::CaptureStderr();
+  Run(script);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  size_t lines = 0;
+  for (size_t at = said.find("CD track 2"); at != std::string::npos; at = said.find("CD track 2", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << said;
+}
+
+// The CD volume is the mixer's: set before any sound it opens no device and
+// waits for the first track.
+TEST_F(MusicTest, TheCdVolumeWaitsForTheFirstTrack) {
+  Write("cd/track02.wav", FlatWave(4410, kLevel));
+  Run("setcdvol 32768\nsetcdrestorevol 65535");
+  EXPECT_FALSE(in.sound.mixer);
+  Run("cdfadeout 0\nplay \"*2\"\nwait 50");
+  EXPECT_NEAR(Left()[1000], kLevel / 2, 2);
 }
 
 TEST_F(MusicTest, ADiscOfOneDataTrackNeverPlays) {
