@@ -21,6 +21,13 @@ MidiSynth* TheSynth(Interpreter& in) {
   return in.sound.midi.get();
 }
 
+// MIDI and wave files play as they are, through the player their extension
+// names; any other file goes through the sound-press step first.
+bool PlaysUnchanged(const std::string& path) {
+  std::string extension = LowerExtension(path);
+  return extension == "mid" || extension == "wav";
+}
+
 }  // namespace
 
 void PlayMidi(Interpreter& in, const std::string& name, bool loop) {
@@ -30,8 +37,16 @@ void PlayMidi(Interpreter& in, const std::string& name, bool loop) {
   in.sound.currentMidiName = name;
   SoundFile file;
   if (!FindSoundFile(in, name, in.persist.noLoadError, file)) return;
-  if (LowerExtension(file.path) != "mid" && !ApplySoundPress(in, name, "Qntmp.mid", file)) return;
+  if (!PlaysUnchanged(file.path) && !ApplySoundPress(in, name, "Qntmp.mid", file)) return;
   in.sound.midiWorkCopy = file.workCopy;
+  if (LowerExtension(file.path) == "wav") {
+    // A wave named as music plays in the music's place, looping like it.
+    std::shared_ptr<const PcmClip> clip = LoadWaveClip(file.path, name);
+    if (!clip) return;
+    in.sound.midiLoop = loop;
+    TheMixer(in).Play(kMidiSlot, std::move(clip), loop);
+    return;
+  }
   MidiSynth* synth = TheSynth(in);
   if (!synth) return;
   std::string error;
@@ -55,7 +70,9 @@ void PlayWave(Interpreter& in, const std::string& name, bool loop) {
   if (name.empty() || !in.sound.soundOn || WavesSkipped(in)) return;
   SoundFile file;
   if (!FindSoundFile(in, name, in.persist.noLoadError, file)) return;
-  if (LowerExtension(file.path) != "wav" && !ApplySoundPress(in, name, "Qntmp.wav", file)) return;
+  // A MIDI file is no wave: it is not decoded (one line says so) and the
+  // game goes on.
+  if (!PlaysUnchanged(file.path) && !ApplySoundPress(in, name, "Qntmp.wav", file)) return;
   in.sound.wavePath = file.path;
   in.sound.waveWorkCopy = file.workCopy;
   in.sound.currentWaveName = name;

@@ -1,6 +1,7 @@
 // Background music of the MIDI player and the wave player, and the 100 ms
-// music tick. MIDI plays through FluidSynth (sound/MidiSynth.h), the wave
-// player decodes its file into the mixer's wave slot.
+// music tick. MIDI plays through FluidSynth (sound/MidiSynth.h); a wave file
+// given to `play` plays in the music's slot as it is. The wave player decodes
+// its file into the mixer's wave slot.
 #pragma once
 
 #include <string>

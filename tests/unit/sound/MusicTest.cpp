@@ -141,6 +141,19 @@ TEST_F(MusicTest, MidiRendersSound) {
   EXPECT_TRUE(in.sound.currentMidiName.empty());
 }
 
+// `play` takes a wave as well as a MIDI file; the wave player refuses a MIDI
+// file quietly. Neither is a load error.
+TEST_F(MusicTest, MusicPlayersTakeWaveAndMidiFilesAsTheyAre) {
+  Write("song.mid", "MThd\0\0\0\6\0\0\0\1\0\x60");
+  Run("play \"Intro.WAV\"\nwait 250");
+  EXPECT_EQ(NonSilent(Left(), 0, 11025), 11025);  // looping without a gap
+  EXPECT_EQ(in.sound.midiLoop, 1);
+  Run("playstop\nwait 10\nwave \"song.mid\"\nwait 10");
+  std::vector<int16_t> left = Left();
+  EXPECT_EQ(NonSilent(left, left.size() - 882, left.size()), 0);
+  EXPECT_TRUE(in.sound.currentMidiName.empty());
+}
+
 TEST_F(MusicTest, CdTracksAreFiles) {
   Write("cd/track02.wav", FlatWave(4410, kLevel));
   Write("cd/track03.wav", FlatWave(4410, kLevel / 2));
