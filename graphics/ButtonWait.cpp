@@ -24,7 +24,12 @@ constexpr uint32_t kArrowRepeatMs = 125;
 constexpr uint32_t kKeyReleaseMs = 125;
 constexpr uint32_t kGlobalFilesAfterMs = 1000;
 
+// The longest the wait sleeps with nothing due: the window timer ticks at
+// least this often anyway.
+constexpr uint32_t kIdleWakeUpMs = 100;
+
 bool Reached(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
+uint32_t Earlier(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0 ? a : b; }
 
 void RefreshDirty(Interpreter& in) {
   Rect dirty = DirtyRectOf(in);
@@ -60,6 +65,7 @@ class ButtonWaitRun {
   bool TimeLimitPassed(uint32_t now);
   // True when neither a time limit nor the text mode can end the wait.
   bool OnlyInputEnds() const;
+  uint32_t WakeUp(uint32_t now, bool globalsWritten);
   void WaitForKeyRelease(int virtualKey);
 
   Interpreter& in_;
@@ -286,6 +292,22 @@ bool ButtonWaitRun::TimeLimitPassed(uint32_t now) {
   return st_.timeLimit >= 0 && static_cast<int64_t>(now - start_) > st_.timeLimit;
 }
 
+// Until when the wait may sleep: its time limit, an automatic click, the
+// writing of the global files or the next animation cell; input wakes it at
+// once. Auto and skip mode, and a key held from before (Ctrl, or an arrow
+// key for its repeat) look again each millisecond.
+uint32_t ButtonWaitRun::WakeUp(uint32_t now, bool globalsWritten) {
+  const TextState& text = in_.text;
+  if (mode_ == ButtonWaitMode::Text && (text.autoMode || text.skipMode || IsSkipKeyHeld(in_))) return now + 1;
+  if (in_.platform.IsKeyDown(VK_UP) || in_.platform.IsKeyDown(VK_DOWN)) return now + 1;
+  uint32_t wake = now + kIdleWakeUpMs;
+  if (!globalsWritten) wake = Earlier(wake, start_ + kGlobalFilesAfterMs + 1);
+  if (st_.timeLimit >= 0) wake = Earlier(wake, start_ + static_cast<uint32_t>(st_.timeLimit) + 1);
+  if (mode_ == ButtonWaitMode::Text && text.autoClickOn)
+    wake = Earlier(wake, start_ + static_cast<uint32_t>(text.click.autoClickTime));
+  return NextAnimationDue(in_, now, wake);
+}
+
 int32_t ButtonWaitRun::Run() {
   ShellState& shell = in_.shell;
   Platform& p = in_.platform;
@@ -310,7 +332,7 @@ int32_t ButtonWaitRun::Run() {
       return result;
     }
     ArrowKeys();
-    if (!PumpOneMessage(in_)) {
+    if (!PumpOneMessageUntil(in_, WakeUp(now, globalsWritten))) {
       if (TextModeEnds(now)) break;
       if (OnlyInputEnds()) EndRunIfNoInputCanCome(in_);
       AnimationTick(in_);

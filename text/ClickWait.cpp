@@ -50,15 +50,23 @@ class ShownCursor {
     saved_ = true;
   }
 
+  // When Animate has a cell to show next: `limit` when that is earlier or
+  // the cursor does not move.
+  uint32_t NextChange(uint32_t now, uint32_t limit) const {
+    if (!saved_) return limit;
+    const ImageObject& image = in_.text.click.cursors[in_.text.click.cursorKind - 1].cursorImage;
+    if (image.cellCount <= 1) return limit;
+    const uint32_t change = image.frameTime + static_cast<uint32_t>(std::max(CellDelay(image), 0)) + 1;
+    if (static_cast<int32_t>(change - now) <= 0) return now;
+    return static_cast<int32_t>(change - limit) < 0 ? change : limit;
+  }
+
   // Shows the next cell when its time has come.
   void Animate(uint32_t now) {
     if (!saved_) return;
     ImageObject& image = Image();
     if (image.cellCount <= 1) return;
-    const size_t cell = static_cast<size_t>(image.cell);
-    const int32_t delay = image.cellDelay == -1
-                              ? (cell < image.cellDelays.size() ? image.cellDelays[cell] : 0)
-                              : image.cellDelay;
+    const int32_t delay = CellDelay(image);
     if (static_cast<int32_t>(now - image.frameTime) <= delay) return;
     image.cell += image.cellStep;
     if (image.cell < 0 || image.cell >= image.cellCount) {
@@ -92,6 +100,11 @@ class ShownCursor {
   }
 
  private:
+  static int32_t CellDelay(const ImageObject& image) {
+    const size_t cell = static_cast<size_t>(image.cell);
+    if (image.cellDelay != -1) return image.cellDelay;
+    return cell < image.cellDelays.size() ? image.cellDelays[cell] : 0;
+  }
   ImageObject& Image() { return in_.text.click.cursors[in_.text.click.cursorKind - 1].cursorImage; }
   void Restore() {
     const ClickState& click = in_.text.click;
@@ -109,11 +122,31 @@ class ShownCursor {
   int width_ = 0, height_ = 0;
 };
 
+// The longest the click wait sleeps with nothing due: the window timer
+// ticks at least this often anyway.
+constexpr uint32_t kIdleWakeUpMs = 100;
+
 bool AutoModeEnds(Interpreter& in, uint32_t start, uint32_t now) {
   if (!AutoModeVoiceFinished(in)) return false;
   const int time = in.text.click.autoModeTime;
   const int64_t delay = time >= 0 ? time : -int64_t{time} * in.text.window.lineCellCount;
   return Reached(now, start + static_cast<uint32_t>(delay));
+}
+
+// Until when the click wait may sleep: the next cursor cell, animation cell,
+// automatic click or the writing of the global files, whichever is first;
+// input wakes it at once. Auto mode watches the voice, and a key held from
+// before the wait (Ctrl, Esc) sends no message: those look again each
+// millisecond.
+uint32_t WakeUp(Interpreter& in, const ShownCursor& cursor, uint32_t start, uint32_t now, bool firstSecond) {
+  if (in.text.autoMode || in.text.skipMode || IsSkipKeyHeld(in) || in.platform.IsKeyDown(VK_ESCAPE))
+    return now + 1;
+  auto earlier = [](uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0 ? a : b; };
+  uint32_t wake = now + kIdleWakeUpMs;
+  if (firstSecond) wake = earlier(wake, start + kGlobalFilesAfterMs + 1);
+  if (in.text.autoClickOn) wake = earlier(wake, start + static_cast<uint32_t>(in.text.click.autoClickTime));
+  wake = cursor.NextChange(now, wake);
+  return NextAnimationDue(in, now, wake);
 }
 
 }  // namespace
@@ -147,7 +180,7 @@ void WaitForClick(Interpreter& in) {
     }
     if (text.autoMode && AutoModeEnds(in, start, now)) break;
     if (text.autoClickOn && Reached(now, start + static_cast<uint32_t>(text.click.autoClickTime))) break;
-    const bool handled = PumpOneMessage(in);
+    const bool handled = PumpOneMessageUntil(in, WakeUp(in, cursor, start, now, firstSecond));
     if (!text.autoClickOn) {
       if (shell.leftClicked) {
         shell.leftClicked = 0;

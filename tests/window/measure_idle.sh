@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Idle cost of a window run under Xvfb at scale 2, read from /proc: the CPU
-# time (user + system) the process takes over 10 s of a click wait with the
-# animated cursor (the demo's first page) and of a timed wait, and the
-# window run's peak resident memory. Prints the figures; fails only when a
-# run does not start or memory goes over 64 MB. Exits 77 (ctest: skipped)
-# without Xvfb.
-#   measure_idle.sh PROGRAM DEMO_DIR TIMED_WAIT_GAME_DIR
+# time (user + system) the process takes over 10 s of the demo's title (a
+# button wait with its music playing), of a click wait with the animated
+# cursor and of a timed wait, and each run's peak resident memory. Prints
+# the figures; fails only when a run does not start. Exits 77 (ctest:
+# skipped) without Xvfb.
+#   measure_idle.sh PROGRAM DEMO_DIR CLICK_WAIT_GAME_DIR TIMED_WAIT_GAME_DIR
 set -uo pipefail
 if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
   echo "SKIPPED: Xvfb is not installed"
@@ -13,7 +13,8 @@ if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
 fi
 program=$(realpath "$1")
 demo=$(realpath "$2")
-waitgame=$(realpath "$3")
+clickgame=$(realpath "$3")
+waitgame=$(realpath "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/inner.sh" <<'INNER'
@@ -43,15 +44,18 @@ measure() {  # measure NAME GAME
     "$work/inner.sh" "$program" "$work/$1" "$work/$1.result"
   cat "$work/$1.result"
 }
-click=$(measure click "$demo")
+title=$(measure title "$demo")
+click=$(measure click "$clickgame")
 timed=$(measure timed "$waitgame")
-if [ "$click" = failed ] || [ "$timed" = failed ]; then
+if [ "$title" = failed ] || [ "$click" = failed ] || [ "$timed" = failed ]; then
   echo "a window run did not start" >&2
   exit 1
 fi
-read -r click_cpu click_mb click_threads <<<"$click"
+read -r title_cpu title_mb title_threads <<<"$title"
+read -r click_cpu click_mb _ <<<"$click"
 read -r timed_cpu timed_mb _ <<<"$timed"
-echo "idle click wait, animated cursor, scale 2: ${click_cpu}% of a core, peak ${click_mb} MB, ${click_threads} threads"
+echo "idle demo title (button wait, music), scale 2: ${title_cpu}% of a core, peak ${title_mb} MB, ${title_threads} threads"
+echo "idle click wait, animated cursor, scale 2: ${click_cpu}% of a core, peak ${click_mb} MB"
 echo "idle timed wait, scale 2: ${timed_cpu}% of a core, peak ${timed_mb} MB"
 # The figures are reported, never judged: the machine's load decides them.
 exit 0
