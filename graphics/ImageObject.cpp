@@ -124,11 +124,11 @@ int ImageObject::CellWidth() const {
 // Loading keeps `tag`: the tag loader sets it before it decodes.
 bool ImageObject::LoadBmpFile(const std::string& path) {
   dib.FreeDibSurface();
-  if (!PathExists(path)) return false;
   std::string bytes;
-  if (ReadWholeFile(path, bytes)) {
-    DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), dib);
-  }
+  // A file that cannot be read is looked up only then: missing (false), or
+  // there but unreadable (true, without a picture).
+  if (!ReadWholeFile(path, bytes)) return PathExists(path);
+  DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), dib);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qandor {
@@ -10,6 +11,10 @@ namespace {
 // Converts with iconv, replacing every unconvertible or broken sequence by '?'
 // and stepping over one input byte, so bad input never stops the conversion.
 std::string Convert(std::string_view input, const char* to, const char* from) {
+  // Both encodings keep the ASCII bytes as they are: most names need no
+  // converter at all.
+  if (std::all_of(input.begin(), input.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(input);
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
   std::string out;
