@@ -1,6 +1,10 @@
 #include "platform/SdlUi.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -32,6 +36,37 @@ int NumberFilter(ImGuiInputTextCallbackData* data) {
 
 bool HasCloseBox(DialogKind kind) { return kind != DialogKind::Input; }
 
+// A font file mapped while the atlas is built: ImGui reads the glyphs it
+// bakes from the mapping, which goes with the build, instead of a heap copy
+// of the whole file kept for the run.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (1LL << 30)) {
+      void* mapped = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (mapped != MAP_FAILED) {
+        data_ = mapped;
+        size_ = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(data_, size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  void* data() const { return data_; }
+  int size() const { return static_cast<int>(size_); }
+
+ private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 }  // namespace
 
 SdlUi::SdlUi() = default;
@@ -61,20 +96,26 @@ bool SdlUi::Open(SDL_Window* window, SDL_Renderer* renderer) {
   style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0.25f);
   std::string face = JapaneseDialogFacePath();
   ImFont* font = nullptr;
-  if (!face.empty()) {
+  MappedFile faceFile(face);  // kept until the atlas is built
+  if (faceFile.data()) {
     // Glyphs on whole pixels, rasterised once each: the atlas of the
     // Japanese ranges is a third of its size with ImGui's sub-pixel copies.
     ImFontConfig config;
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    font = io.Fonts->AddFontFromFileTTF(face.c_str(), kFontPixels, &config,
-                                        io.Fonts->GetGlyphRangesJapanese());
+    config.FontDataOwnedByAtlas = false;
+    font = io.Fonts->AddFontFromMemoryTTF(faceFile.data(), faceFile.size(), kFontPixels, &config,
+                                          io.Fonts->GetGlyphRangesJapanese());
   }
   if (!font) io.Fonts->AddFontDefault();
   backendReady_ = ImGui_ImplSDL2_InitForSDLRenderer(window);
   renderer_ = new ImGuiSdlRenderer();
-  if (!backendReady_ || !renderer_->Init(renderer)) return false;
+  const bool drawn = backendReady_ && renderer_->Init(renderer);
+  // The atlas is built (or never will be): the font file and what the build
+  // read from it are not needed again.
+  io.Fonts->ClearInputData();
+  if (!drawn) return false;
   barHeight_ = static_cast<int>(kFontPixels + style.FramePadding.y * 2 + 0.5f);
   if (!font) barHeight_ = static_cast<int>(13 + style.FramePadding.y * 2 + 0.5f);
   return true;
