@@ -58,15 +58,16 @@ DialogSlider VolumeSlider(const char* label, int attenuation, bool enabled) {
 }
 
 // Takes the three positions and applies them to the effect channels and the
-// media music. While a media voice has the media player, moving the sliders
-// leaves its volume alone; closing the dialog sets it in every case.
+// media music. While a media voice has the media player (and no video
+// plays), moving the sliders leaves its volume alone; closing the dialog
+// sets it in every case.
 void ReadVolumeSliders(Interpreter& in, const DialogState& dialog, bool closing) {
   SoundState& sound = in.sound;
   sound.voiceAttenuation = std::clamp(dialog.sliders[0].value, 0, 100);
   sound.effectAttenuation = std::clamp(dialog.sliders[1].value, 0, 100);
   if (dialog.sliders[2].enabled) sound.bgmAttenuation = std::clamp(dialog.sliders[2].value, 0, 100);
   ApplyVolumeAttenuations(in);
-  if (closing || !sound.voiceOnMedia) SetMediaVolume(in, sound.bgmAttenuation);
+  if (closing || !sound.voiceOnMedia || sound.mpegPlaying) SetMediaVolume(in, sound.bgmAttenuation);
 }
 
 // The CD music goes on from the folder just chosen: the track playing is
