@@ -53,17 +53,24 @@ void CopySource(const ScriptState& script, int32_t start, char* out, size_t size
 }
 
 // The direct form of a program that is one join of operands that cannot
-// fail; false (and `direct` empty) for any other.
+// fail, or one such operand alone; false (and `direct` empty) for any other.
 bool MakeDirect(DecodeProgram& program) {
   program.direct.clear();
   const std::vector<DecodeOp>& ops = program.ops;
-  if (ops.empty() || ops.back().kind != DecodeOp::Kind::Combine) return false;
-  const DecodeOp& join = ops.back();
+  if (ops.empty()) return false;
+  const bool joined = ops.back().kind == DecodeOp::Kind::Combine;
+  const size_t operandOps = joined ? ops.size() - 1 : ops.size();
+  DecodeOp join;
+  if (joined) {
+    join = ops.back();
+  } else {
+    join.operands = 1;
+  }
   if (static_cast<size_t>(join.operands) > DecodeProgram::kMaxDirectOperands) return false;
   std::vector<DirectOp> operands;
-  for (size_t i = 0; i + 1 < ops.size(); ++i) {
+  for (size_t i = 0; i < operandOps; ++i) {
     const DecodeOp& op = ops[i];
-    const bool variableNext = i + 2 < ops.size() && ops[i + 1].kind == DecodeOp::Kind::Variable;
+    const bool variableNext = i + 1 < operandOps && ops[i + 1].kind == DecodeOp::Kind::Variable;
     if (op.kind == DecodeOp::Kind::Literal) {
       operands.push_back({variableNext ? DirectOp::Code::Variable : DirectOp::Code::Literal, 0, op.value});
     } else if (op.kind == DecodeOp::Kind::Alias) {
@@ -80,9 +87,11 @@ bool MakeDirect(DecodeProgram& program) {
     }
   }
   if (operands.size() != static_cast<size_t>(join.operands)) return false;
+  const std::string_view skeleton =
+      joined ? std::string_view(program.skeleton).substr(static_cast<size_t>(join.value), static_cast<size_t>(join.count))
+             : std::string_view(".");
   size_t next = 0;
-  for (const char c : std::string_view(program.skeleton).substr(static_cast<size_t>(join.value),
-                                                                  static_cast<size_t>(join.count))) {
+  for (const char c : skeleton) {
     if (c == '.') {
       program.direct.push_back(operands[next++]);
     } else {
@@ -204,7 +213,13 @@ void KeepSource(const ScriptState& script, int32_t start, int32_t end, int looka
 DecodeProgram& ProgramFrom(std::unique_ptr<DecodeProgram>& slot, const DecodeRecording& recording) {
   if (!slot) slot = std::make_unique<DecodeProgram>();
   DecodeProgram& program = *slot;
-  program.ops.assign(recording.ops.begin(), recording.ops.end());
+  // A join of a single operand ("." alone, as a subscript `[%n]` is) changes
+  // nothing and cannot fail: it is left out.
+  program.ops.clear();
+  for (const DecodeOp& op : recording.ops) {
+    if (op.kind == DecodeOp::Kind::Combine && op.operands == 1 && op.count == 1) continue;
+    program.ops.push_back(op);
+  }
   program.skeleton.assign(recording.skeleton);
   program.aliases.assign(recording.aliases.begin(), recording.aliases.end());
   MakeDirect(program);

@@ -7,9 +7,10 @@
 #   tools/script_speed.sh [BUILD_DIR]     (default: build)
 #
 # Prints one table: the arithmetic loop, the array loop and the string
-# building against Lua; a 100 k statement loop in a window (Xvfb, when
-# installed) against headless, net of start-up; and the arithmetic loop
-# headless with a busy process on the same core against it alone.
+# building against Lua, as whole runs and net of the program's start-up; a
+# 7.5 M statement loop in a window (Xvfb, when installed) against headless, net
+# of start-up; and the arithmetic loop headless with a busy process on the
+# same core against it alone.
 set -euo pipefail
 
 build=${1:-build}
@@ -87,9 +88,10 @@ end
 print(#s2)
 EOF
 
-# 25000 rounds of four statements: 100 k statements.
+# 2.5 M rounds of three statements (the `mov` runs rarely): 7.5 M statements,
+# so that the window's start-up and its noise are small beside them.
 game loop <<'EOF'
-for %1=1 to 25000
+for %1=1 to 2500000
 add %2,%1
 if %2>1000000 mov %2,0
 next
@@ -109,13 +111,19 @@ best() {
   echo "$best_s"
 }
 
-row() {  # row WORK SECONDS REFERENCE_SECONDS REFERENCE_NAME TARGET
-  printf '| %-38s | %8.3f s | %-22s | %6.1fx | %-6s |\n' "$1" "$2" \
-    "$(printf '%s %.3f s' "$4" "$3")" "$(echo "$2 / $3" | bc -l)" "$5"
+row() {  # row WORK SECONDS REFERENCE_SECONDS REFERENCE_NAME TARGET [NET_SECONDS]
+  local net="" netratio=""
+  if [ -n "${6:-}" ]; then
+    net=$(printf '%.3f s' "$6")
+    netratio=$(printf '%.1fx' "$(echo "$6 / $3" | bc -l)")
+  fi
+  printf '| %-36s | %8.3f s | %-9s | %-16s | %6.1fx | %-7s | %-6s |\n' "$1" "$2" "$net" \
+    "$(printf '%s %.3f s' "$4" "$3")" "$(echo "$2 / $3" | bc -l)" "$netratio" "$5"
 }
 
-echo "| work                                   | qandor     | reference              | ratio   | target |"
-echo "|----------------------------------------|------------|------------------------|---------|--------|"
+echo "| work                                 | qandor     | net       | reference        | ratio   | net     | target |"
+echo "|--------------------------------------|------------|-----------|------------------|---------|---------|--------|"
+startup=$(best "$qandor" --headless "$work/empty")
 for name in arith array strings; do
   q=$(best "$qandor" --headless "$work/$name")
   l=$(best "$lua" "$work/$name.lua")
@@ -124,15 +132,22 @@ for name in arith array strings; do
     array) label="array fill and sum, 50 x 10000"; target="<=10x" ;;
     strings) label="string building, 1.5 M rounds"; target="<=2x" ;;
   esac
-  row "$label" "$q" "$l" "Lua" "$target"
+  row "$label" "$q" "$l" "Lua" "$target" "$(echo "$q - $startup" | bc -l)"
 done
+printf '(net: less the start-up of an empty game, %.3f s)\n' "$startup"
 
-if command -v xvfb-run >/dev/null; then
-  h=$(echo "$(best "$qandor" --headless "$work/loop") - $(best "$qandor" --headless "$work/empty")" | bc -l)
-  w=$(echo "$(best xvfb-run -a "$qandor" "$work/loop") - $(best xvfb-run -a "$qandor" "$work/empty")" | bc -l)
-  row "100 k statements, window (net)" "$w" "$h" "headless" "<=2x"
+# One X server for all window runs, so that its start-up is no part of them.
+if command -v Xvfb >/dev/null; then
+  display=:$(( 90 + RANDOM % 100 ))
+  Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 1
+  h=$(echo "$(best "$qandor" --headless "$work/loop") - $startup" | bc -l)
+  w=$(echo "$(best env DISPLAY="$display" "$qandor" "$work/loop") - $(best env DISPLAY="$display" "$qandor" "$work/empty")" | bc -l)
+  kill "$xvfb"
+  row "7.5 M statements, window (net)" "$w" "$h" "headless" "<=2x"
 else
-  echo "(no xvfb-run: the window row is left out)"
+  echo "(no Xvfb: the window row is left out)"
 fi
 
 core=$(( $(nproc) - 1 ))
