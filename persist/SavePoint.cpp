@@ -5,23 +5,11 @@
 
 #include "persist/SaveFormat.h"
 #include "persist/SaveState.h"
+#include "script/ScriptLoader.h"
 #include "shell/Interpreter.h"
 
 namespace qandor {
 namespace {
-
-const std::vector<int32_t>& NewlineIndex(const ScriptState& script) {
-  auto& s = const_cast<ScriptState&>(script);
-  if (s.newlineIndexSize != s.text.size()) {
-    s.newlineIndex.clear();
-    const char* base = s.text.data();
-    const char* end = base + s.text.size();
-    for (const char* p = base; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-      s.newlineIndex.push_back(static_cast<int32_t>(p - base));
-    s.newlineIndexSize = s.text.size();
-  }
-  return s.newlineIndex;
-}
 
 bool IsNoOpByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == ':'; }
 
@@ -69,7 +57,7 @@ ScriptLinePosition LinePositionOf(const ScriptState& script, int32_t position) {
   // the next statement, so that a load never runs the line before again.
   size_t p = static_cast<size_t>(std::clamp<int64_t>(position, 0, static_cast<int64_t>(text.size())));
   while (p < text.size() && IsNoOpByte(text[p])) ++p;
-  const std::vector<int32_t>& newlines = NewlineIndex(script);
+  const std::vector<int32_t>& newlines = NewlineOffsets(script);
   ScriptLinePosition at;
   at.line = static_cast<int32_t>(std::lower_bound(newlines.begin(), newlines.end(), static_cast<int32_t>(p)) -
                                  newlines.begin());
@@ -81,7 +69,7 @@ ScriptLinePosition LinePositionOf(const ScriptState& script, int32_t position) {
 }
 
 bool PositionOfLine(const ScriptState& script, ScriptLinePosition at, int32_t& position) {
-  const std::vector<int32_t>& newlines = NewlineIndex(script);
+  const std::vector<int32_t>& newlines = NewlineOffsets(script);
   if (at.line < 0 || at.statement < 0 || static_cast<size_t>(at.line) > newlines.size()) return false;
   const std::string& text = script.text;
   size_t p = at.line == 0 ? 0 : static_cast<size_t>(newlines[at.line - 1]) + 1;

@@ -1,5 +1,6 @@
 #include "script/ScriptLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Paths.h"
@@ -94,8 +95,22 @@ void LoadScript(Interpreter& in) {
     LoadNumbered(script);
   }
   script.text.shrink_to_fit();
+  script.newlineIndexSize = SIZE_MAX;  // the index is of the old text
   script.position = 0;
   ApplyScreenHeader(in);
+}
+
+const std::vector<int32_t>& NewlineOffsets(const ScriptState& script) {
+  auto& s = const_cast<ScriptState&>(script);
+  if (s.newlineIndexSize != s.text.size()) {
+    s.newlineIndex.clear();
+    const char* base = s.text.data();
+    const char* end = base + s.text.size();
+    for (const char* p = base; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+      s.newlineIndex.push_back(static_cast<int32_t>(p - base));
+    s.newlineIndexSize = s.text.size();
+  }
+  return s.newlineIndex;
 }
 
 FileLine FileLineOf(const ScriptState& script, int32_t position) {
@@ -104,27 +119,30 @@ FileLine FileLineOf(const ScriptState& script, int32_t position) {
   if (static_cast<size_t>(position) > script.text.size()) {
     position = static_cast<int32_t>(script.text.size());
   }
+  const std::vector<int32_t>& lf = NewlineOffsets(script);
+  // LFs before the offset `p`.
+  auto newlinesBefore = [&lf](int32_t p) {
+    return static_cast<int>(std::lower_bound(lf.begin(), lf.end(), p) - lf.begin());
+  };
+  const int newlines = newlinesBefore(position);
+  for (int i = 0; i < 3 && i < newlines; ++i) result.lastNewlines[i] = lf[static_cast<size_t>(newlines - 1 - i)];
   const bool scrambled = script.numberedText == 0 && !script.scrambledSource.empty();
-  // Missing file numbers are passed over, so that the file named is the one
-  // that holds the position even when there are gaps in the numbering.
+  // The file that holds the position. Missing file numbers are passed over,
+  // so the file named is right even with gaps in the numbering. A file is
+  // left at the first offset past its end, and at most one file a byte, so
+  // empty files in a row each take a byte.
   int file = scrambled ? -1 : NextLoadedFile(script, 0);
   if (file < 0 && !scrambled) file = 0;
-  int newlines = 0;
   int fileStart = 0;
-  for (int32_t p = 0; p <= position; ++p) {
-    if (!scrambled && file < kFileCount && p > script.fileEndOffsets[file]) {
-      int next = NextLoadedFile(script, file + 1);
-      if (next >= 0) {
-        file = next;
-        fileStart = newlines;
-      }
-    }
-    if (p < position && script.text[p] == '\n') {
-      ++newlines;
-      result.lastNewlines[2] = result.lastNewlines[1];
-      result.lastNewlines[1] = result.lastNewlines[0];
-      result.lastNewlines[0] = p;
-    }
+  int32_t from = 0;  // the first offset not yet looked at
+  while (!scrambled && file < kFileCount) {
+    const int32_t leaveAt = std::max(from, script.fileEndOffsets[file] + 1);
+    if (leaveAt > position) break;
+    const int next = NextLoadedFile(script, file + 1);
+    if (next < 0) break;
+    file = next;
+    fileStart = newlinesBefore(leaveAt);
+    from = leaveAt + 1;
   }
   result.fileNumber = file;
   result.line = newlines - fileStart + 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace qandor {
 
@@ -16,5 +17,9 @@ struct FileLine {
   int32_t lastNewlines[3] = {0, 0, 0};  // offsets of the last three LFs before the position
 };
 FileLine FileLineOf(const ScriptState& script, int32_t position);
+
+// The offsets of the script's LF bytes, in order; built on first use and
+// again whenever the text has another size.
+const std::vector<int32_t>& NewlineOffsets(const ScriptState& script);
 
 }  // namespace qandor

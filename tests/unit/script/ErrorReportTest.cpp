@@ -1,7 +1,10 @@
 #include "script/ErrorReport.h"
 
+#include <algorithm>
+
 #include "ScriptFixture.h"
 #include "script/ScriptLoader.h"
+#include "script/ScriptState.h"
 
 namespace qandor::test {
 namespace {
@@ -36,6 +39,49 @@ TEST_F(ErrorReportTest, GapsInTheFileNumbersNameTheRightFile) {
   where = FileLineOf(in.script, static_cast<int32_t>(in.script.text.find("y")));
   EXPECT_EQ(where.fileNumber, 3);
   EXPECT_EQ(where.line, 2);
+}
+
+// The file and line of every offset, counted byte by byte from the start:
+// files end at their end offsets, and at most one file is left a byte.
+FileLine CountedFileLine(const ScriptState& script, int32_t position) {
+  auto nextLoaded = [&](int from) {
+    for (int f = from; f < 100; ++f)
+      if (script.fileEndOffsets[f] != kMissingFileEnd) return f;
+    return -1;
+  };
+  FileLine result;
+  int file = std::max(nextLoaded(0), 0);
+  int newlines = 0, fileStart = 0;
+  for (int32_t p = 0; p <= position; ++p) {
+    if (file < 100 && p > script.fileEndOffsets[file]) {
+      if (int next = nextLoaded(file + 1); next >= 0) {
+        file = next;
+        fileStart = newlines;
+      }
+    }
+    if (p < position && script.text[p] == '\n') {
+      ++newlines;
+      result.lastNewlines[2] = result.lastNewlines[1];
+      result.lastNewlines[1] = result.lastNewlines[0];
+      result.lastNewlines[0] = p;
+    }
+  }
+  result.fileNumber = file;
+  result.line = newlines - fileStart + 1;
+  return result;
+}
+
+TEST_F(ErrorReportTest, EveryOffsetIsNamedByItsFileAndLine) {
+  // Empty files in a row, gaps in the numbering, files that end in a line
+  // end and files that do not.
+  LoadFiles({{0, "a\n\nb"}, {1, ""}, {2, ""}, {4, "\n"}, {5, "c\nd\n"}, {7, ""}, {9, "e\nf"}});
+  for (int32_t p = 0; p <= static_cast<int32_t>(in.script.text.size()); ++p) {
+    FileLine counted = CountedFileLine(in.script, p);
+    FileLine found = FileLineOf(in.script, p);
+    ASSERT_EQ(found.fileNumber, counted.fileNumber) << p;
+    ASSERT_EQ(found.line, counted.line) << p;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(found.lastNewlines[i], counted.lastNewlines[i]) << p << " " << i;
+  }
 }
 
 TEST_F(ErrorReportTest, ScrambledScriptsAreNamedByTheirFile) {
