@@ -293,6 +293,32 @@ TEST_F(VideoTest, ArchivedVideoPlaysFromAWorkCopyThatIsRemovedAfterwards) {
   EXPECT_TRUE(in.sound.videoWorkCopy.empty());
 }
 
+TEST_F(VideoTest, TheWindowKeepsWorkingWhileAVideoPlays) {
+  // Alt+Enter switches to full screen and the video plays on to its end.
+  Replay("300 key alt down\n310 key enter down\n320 key enter up\n330 key alt up\n");
+  Run("resettimer\navi \"colours.avi\",1\ngettimer %1");
+  EXPECT_TRUE(platform.FullScreen());
+  EXPECT_NEAR(Ms(1), 1000, 20);
+
+  // The close box, confirmed, ends the run from inside the video; the work
+  // copy goes and the sound stops.
+  ASSERT_EQ(system("mkdir -p src && mv colours.avi src/"), 0);
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(CreateArchive("arc.qna", {{"colours.avi", "src/colours.avi"}}, false, PackMethod::Stored,
+                            notes, error))
+      << error;
+  in.archive.archiveMode = 1;
+  uint32_t start = platform.Now();
+  Replay(std::to_string(start + 300) + " answer yes\n" + std::to_string(start + 300) + " close\n");
+  Run("avi \"colours.avi\",0\nmov %2,1");
+  EXPECT_EQ(Ms(2), 0) << "the script went on after the close";
+  EXPECT_NEAR(platform.Now(), start + 300, 20);
+  EXPECT_EQ(in.sound.videoPlaying + in.graphics.plugins.paintSuspended, 0);
+  EXPECT_FALSE(in.sound.mixer && in.sound.mixer->IsPlaying(kVideoSlot));
+  EXPECT_EQ(std::system("test -z \"$(ls work)\""), 0) << "the work copy is left";
+}
+
 TEST_F(VideoTest, StopAllSoundEndsAPlayingVideo) {
   ASSERT_EQ(system("mkdir -p src && mv colours.mpg src/"), 0);
   std::vector<std::string> notes;
