@@ -3,6 +3,8 @@
 #include "shell/Interpreter.h"
 #include "sound/Channels.h"
 #include "sound/MediaDecoder.h"
+#include "sound/MidiSynth.h"
+#include "sound/Music.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"
 #include "sound/VideoPlayer.h"
@@ -49,13 +51,23 @@ void PlayMediaMusic(Interpreter& in, const std::string& name, bool loop) {
   if (!FindSoundFile(in, name, in.persist.noLoadError, file)) return;
   s.mediaWorkCopy = file.workCopy;
   std::string error;
-  std::unique_ptr<MediaAudioStream> stream = MediaAudioStream::Open(file.path, error);
+  // FFmpeg has no MIDI decoder: a MIDI file plays through a synthesiser of
+  // its own, which loops inside the file as the MIDI player does.
+  const bool midi = MidiSynth::IsMidiFile(file.path);
+  std::unique_ptr<StreamSource> stream;
+  if (!midi) {
+    stream = MediaAudioStream::Open(file.path, error);
+  } else if (MidiSynth* synth = TheSynth(in, s.mediaMidi)) {
+    stream = synth->OpenFile(file.path, loop, error);
+  } else {
+    error.clear();  // the missing synthesiser was reported already
+  }
   // A file that cannot be decoded plays as silence, like a graph without sound.
-  if (!stream) ReportSoundProblem(name, error);
+  if (!stream && !error.empty()) ReportSoundProblem(name, error);
   s.mediaPlaying = 1;
   if (s.mp3FadeInMs > 0) SetMediaGain(in, 100);
   else SetMediaVolume(in, s.voiceOnMedia ? s.voiceAttenuation : s.bgmAttenuation);
-  if (stream) TheMixer(in).PlayStream(kMediaSlot, std::move(stream), loop);
+  if (stream) TheMixer(in).PlayStream(kMediaSlot, std::move(stream), loop && !midi);
   if (s.mp3FadeInMs > 0) {
     RunMusicFade(in, s.mp3FadeInMs, 100, s.bgmAttenuation, s.bgmAttenuation,
                  [&in](int a) { SetMediaGain(in, a); });

@@ -91,6 +91,8 @@ std::shared_ptr<MidiSynth> MidiSynth::Create(std::string& error) {
 
 MidiSynth::~MidiSynth() = default;
 
+bool MidiSynth::IsMidiFile(const std::string& path) { return fluid_is_midifile(path.c_str()) != 0; }
+
 std::unique_ptr<StreamSource> MidiSynth::OpenFile(const std::string& path, bool loop, std::string& error) {
   if (!fluid_is_midifile(path.c_str())) {
     error = "not a MIDI file";

@@ -24,6 +24,8 @@ class MidiSynth {
   // `loop`); null with a reason when it is no readable MIDI file. One stream
   // plays at a time: drop the previous one from the mixer first.
   std::unique_ptr<StreamSource> OpenFile(const std::string& path, bool loop, std::string& error);
+  // True when the file is a standard MIDI file.
+  static bool IsMidiFile(const std::string& path);
 
   struct Impl;
 

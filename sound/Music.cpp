@@ -9,18 +9,6 @@
 namespace qandor {
 namespace {
 
-MidiSynth* TheSynth(Interpreter& in) {
-  if (!in.sound.midi && !in.sound.midiUnavailable) {
-    std::string error;
-    in.sound.midi = MidiSynth::Create(error);
-    if (!in.sound.midi) {
-      in.sound.midiUnavailable = 1;  // one line per run, however often the game plays MIDI
-      ReportSoundProblem("MIDI", error + "; MIDI music is silent");
-    }
-  }
-  return in.sound.midi.get();
-}
-
 // MIDI and wave files play as they are, through the player their extension
 // names; any other file goes through the sound-press step first.
 bool PlaysUnchanged(const std::string& path) {
@@ -29,6 +17,18 @@ bool PlaysUnchanged(const std::string& path) {
 }
 
 }  // namespace
+
+MidiSynth* TheSynth(Interpreter& in, std::shared_ptr<MidiSynth>& holder) {
+  if (!holder && !in.sound.midiUnavailable) {
+    std::string error;
+    holder = MidiSynth::Create(error);
+    if (!holder) {
+      in.sound.midiUnavailable = 1;  // one line per run, however often the game plays MIDI
+      ReportSoundProblem("MIDI", error + "; MIDI music is silent");
+    }
+  }
+  return holder.get();
+}
 
 void PlayMidi(Interpreter& in, const std::string& name, bool loop) {
   StopMidi(in);
@@ -47,7 +47,7 @@ void PlayMidi(Interpreter& in, const std::string& name, bool loop) {
     TheMixer(in).Play(kMidiSlot, std::move(clip), loop);
     return;
   }
-  MidiSynth* synth = TheSynth(in);
+  MidiSynth* synth = TheSynth(in, in.sound.midi);
   if (!synth) return;
   std::string error;
   std::unique_ptr<StreamSource> stream = synth->OpenFile(file.path, loop, error);

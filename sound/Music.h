@@ -4,13 +4,18 @@
 // its file into the mixer's wave slot.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace qandor {
 
 struct Interpreter;
+class MidiSynth;
 
 void PlayMidi(Interpreter& in, const std::string& name, bool loop);
+// The synthesiser kept in `holder` (one of SoundState's), made on first use;
+// null when MIDI cannot play (said once on standard error).
+MidiSynth* TheSynth(Interpreter& in, std::shared_ptr<MidiSynth>& holder);
 void StopMidi(Interpreter& in);
 void PlayWave(Interpreter& in, const std::string& name, bool loop);
 void StopWave(Interpreter& in);

@@ -48,6 +48,7 @@ void ReleaseSound(Interpreter& in) {
   if (in.sound.cdRestoreVolume != -1) SetCdVolume(in, in.sound.cdRestoreVolume);
   in.sound.mixer.reset();
   in.sound.midi.reset();
+  in.sound.mediaMidi.reset();
 }
 
 void PlaySoundEffect(Interpreter& in, const std::string& name, int loop) {

@@ -111,10 +111,12 @@ struct SoundState {
   std::string videoWorkCopy;   // work-folder copy of an archived video, deleted afterwards
   int pageOpen = 0;            // `ie` waits for the player to come back
 
-  // The mixer every player plays into, and the MIDI synthesiser; made on
-  // first use (sound/SoundDevice.h).
+  // The mixer every player plays into, the MIDI synthesiser, and a second
+  // one for media music that is a MIDI file (it may play beside the MIDI
+  // player); made on first use (sound/SoundDevice.h).
   std::shared_ptr<Mixer> mixer;
   std::shared_ptr<MidiSynth> midi;
+  std::shared_ptr<MidiSynth> mediaMidi;
 };
 
 }  // namespace qandor

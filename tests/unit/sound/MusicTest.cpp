@@ -7,6 +7,7 @@
 #include "shell/MenuCommands.h"
 #include "sound/MidiSynth.h"
 #include "sound/Mixer.h"
+#include "sound/SoundDevice.h"
 
 namespace qandor::test {
 namespace {
@@ -125,13 +126,17 @@ TEST_F(MusicTest, FadeInEndsAtTheMusicVolume) {
   EXPECT_NEAR(left.back(), kLevel * GainOfCentibels(-1250), 2.0);
 }
 
-TEST_F(MusicTest, MidiRendersSound) {
-  if (SoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
-  // One note, a quarter second long.
+// One note, a quarter second long.
+std::string OneNoteMidi() {
   const unsigned char midi[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
                                 'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100,
                                 48, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
-  Write("song.mid", std::string(reinterpret_cast<const char*>(midi), sizeof midi));
+  return std::string(reinterpret_cast<const char*>(midi), sizeof midi);
+}
+
+TEST_F(MusicTest, MidiRendersSound) {
+  if (SoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  Write("song.mid", OneNoteMidi());
   Run("playonce \"song.mid\"\nwait 500");
   EXPECT_EQ(in.sound.currentMidiName, "song.mid");
   EXPECT_GT(NonSilent(Left(), 0, 22050), 2000);
@@ -139,6 +144,20 @@ TEST_F(MusicTest, MidiRendersSound) {
   EXPECT_EQ(in.sound.midiLoop, 1);
   Run("playstop\nwait 10");
   EXPECT_TRUE(in.sound.currentMidiName.empty());
+}
+
+// Media music may be a MIDI file too, and plays beside the MIDI player.
+TEST_F(MusicTest, MediaMusicPlaysMidiFiles) {
+  if (SoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  Write("song.mid", OneNoteMidi());
+  Write("other.mid", OneNoteMidi());
+  Run("bgmonce \"song.mid\"\nwait 500");
+  EXPECT_GT(NonSilent(Left(), 0, 22050), 2000);
+  EXPECT_EQ(in.sound.currentMediaName, "song.mid");
+  // Both at once: each synthesiser renders its own file.
+  Run("play \"other.mid\"\nbgm \"song.mid\"\nwait 500");
+  EXPECT_TRUE(TheMixer(in).IsPlaying(kMediaSlot));
+  EXPECT_TRUE(TheMixer(in).IsPlaying(kMidiSlot));
 }
 
 // `play` takes a wave as well as a MIDI file; the wave player refuses a MIDI
