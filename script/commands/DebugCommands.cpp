@@ -1,6 +1,5 @@
 // Commands that help authors debug their scripts: chkdbg, createdebugwindow
 // and grptest.
-#include <algorithm>
 #include <string>
 
 #include "graphics/ImageAnalysis.h"
@@ -27,14 +26,6 @@ void ChkDbg(Interpreter& in, int) {
 
 void CreateDebugWindow(Interpreter& in, int) { OpenDebugWindow(in); }
 
-// Shows the analysed 640 x 480 picture in the window, as far as the screen
-// reaches.
-void ShowAnalysedPicture(Interpreter& in, const ImageObject& picture) {
-  const int right = std::min(kAnalysisWidth, in.shell.screenWidth) - 1;
-  const int bottom = std::min(kAnalysisHeight, in.shell.screenHeight) - 1;
-  in.platform.Present(picture.dib.View(), Rect{0, 0, right, bottom});
-}
-
 // The picture is analysed as it would show at (0, 0) of a 640 x 480 window:
 // a smaller picture is padded with black, so the walk never leaves it.
 void GrpTest(Interpreter& in, int) {
@@ -45,7 +36,9 @@ void GrpTest(Interpreter& in, int) {
   ImageObject picture;
   picture.CreateSurface(kAnalysisWidth, kAnalysisHeight);
   picture.BlitInto(0, 0, kAnalysisWidth, kAnalysisHeight, loaded, 0, 0);
-  ShowAnalysedPicture(in, picture);
+  // Drawn straight into the window, as far as the screen reaches: the
+  // window keeps the screen's size and the rest of the game's picture.
+  in.platform.DrawToWindow(picture.dib.View(), 0, 0);
   const std::string report = DifferenceReport(name, CountChannelDifferences(picture.dib));
   if (!WriteFileAtomically(ResolvePath("out.txt"), report)) {
     ReportError(in, "エラー", "ファイルout.txtを書き込めません。");

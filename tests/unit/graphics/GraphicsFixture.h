@@ -58,6 +58,16 @@ class WindowPlatform : public FakePlatform {
       }
     if (keepFrames) frames.push_back(window);
   }
+  // Drawn straight into the window (`blt`, `grptest`), cut to its size.
+  void DrawToWindow(const PixelView& picture, int x, int y) override {
+    for (int py = 0; py < picture.height; ++py)
+      for (int px = 0; px < picture.width; ++px) {
+        const long long wx = static_cast<long long>(x) + px, wy = static_cast<long long>(y) + py;
+        if (wx < 0 || wy < 0 || wx >= width || wy >= height) continue;
+        const uint8_t* p = picture.bits + static_cast<size_t>(picture.height - 1 - py) * picture.stride + 3 * px;
+        window[static_cast<size_t>(wy) * width + static_cast<size_t>(wx)] = Bgr{p[0], p[1], p[2]};
+      }
+  }
   Bgr At(int x, int y) const { return window[static_cast<size_t>(y) * width + x]; }
 };
 
