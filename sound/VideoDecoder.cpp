@@ -174,6 +174,14 @@ struct VideoDecoder::Impl {
       int64_t start = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : origin;
       if (start > INT64_MIN / 4 && start < INT64_MAX / 4 && stream.duration < INT64_MAX / 4) {
         declaredEndMs = ToMs(start + stream.duration - origin);
+        // An AVI cut off before its index has its stream length measured
+        // from the frames that are left; the frame count in its header
+        // still tells the whole length.
+        if (std::strcmp(format->iformat->name, "avi") == 0 && stream.nb_frames > 0 &&
+            stream.nb_frames < INT64_MAX / 4 && rate.num > 0 && rate.den > 0) {
+          const int64_t counted = av_rescale(stream.nb_frames, int64_t{1000} * rate.den, rate.num);
+          declaredEndMs = std::max(declaredEndMs, ToMs(start - origin) + counted);
+        }
       }
     }
   }

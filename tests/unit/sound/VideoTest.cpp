@@ -238,8 +238,11 @@ TEST_F(VideoTest, BadFilesEndTheVideoEarlyWithOneLineAndTheGameGoesOn) {
     std::ifstream f("colours.avi", std::ios::binary);
     avi.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
-  // Cut inside the third frame: the header still says four.
+  // Cut inside the third frame: the header still says four. Cut after the
+  // third, the file's own length is measured from the three frames left and
+  // only the header's frame count tells the fourth is missing.
   Write("cut.avi", avi.substr(0, avi.size() * 7 / 10));
+  Write("cut3.avi", avi.substr(0, avi.size() * 8 / 10));
   Write("junk.mpg", std::string(5000, '\x5a'));
   Write("empty.avi", "");
   struct Case {
@@ -250,6 +253,7 @@ TEST_F(VideoTest, BadFilesEndTheVideoEarlyWithOneLineAndTheGameGoesOn) {
       {"mpegplay2 %1,\"junk.mpg\",0", 0, 20, "qandor: video junk.mpg: "},
       {"mpegplay2 %1,\"empty.avi\",0", 0, 20, "qandor: video empty.avi: "},
       {"mpegplay2 %1,\"cut.avi\",0", 1, 600, "qandor: video cut.avi: ends early"},
+      {"mpegplay2 %1,\"cut3.avi\",0", 1, 800, "qandor: video cut3.avi: ends early"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
