@@ -236,6 +236,34 @@ TEST_F(PluginHostTest, RenderSpriteDrawsACellAndLeavesCellAndAlphaSet) {
   EXPECT_EQ(Shown(0, 0), FromRgb(0x800000));  // red at half opacity over black
 }
 
+// Whatever numbers a plug-in passes, RenderSprite draws only the part of the
+// cell that lies on the screen (the sanitizer build sees any stray write).
+TEST_F(PluginHostTest, RenderSpriteCutsWhatItIsGivenToTheScreen) {
+  WritePicture("cells.bmp", 8, 4, [](int, int) { return 0x00FF00u; });
+  const struct {
+    const char* render;
+    int x, y;        // a pixel to look at
+    bool green;      // whether the cell covers it
+  } cases[] = {
+      {"render 1 1 60 44 -1", 63, 47, true},  // the last pixel of the screen
+      {"render 1 1 62 46 -1", 63, 47, true},  // cut at the right and bottom
+      {"render 1 1 62 46 -1", 61, 45, false},
+      {"render 1 1 -2 -2 -1", 1, 1, true},  // cut at the left and top
+      {"render 1 1 -2 -2 -1", 2, 2, false},
+      {"render 1 2147483647 -2147483648 -2147483648 1000", 0, 0, false},
+      {"render 1 -2147483648 2147483647 2147483647 -5", 63, 47, false},
+      {"render 1 1 2147483645 0 -1", 63, 0, false},
+      {"render 256 0 0 0 -1", 0, 0, false},
+      {"render -1 0 0 0 -1", 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    Run(std::string("setlayer 0,0,\"layer.dll/000000\"\ngame\nlsp 1,\":c/2,0,0;cells.bmp\",0,0\n"
+                    "vsp 1,0\nlsp 0,\"*0\"\nlayermessage 0,\"") +
+        c.render + "\"\nprint 1");
+    EXPECT_EQ(Shown(c.x, c.y), c.green ? FromRgb(0x00FF00) : kBlack) << c.render;
+  }
+}
+
 TEST_F(PluginHostTest, AllocDibHandsOutTheWholePicture) {
   WritePicture("pic.bmp", 5, 3, [](int, int) { return 0x102030u; });
   Run("setlayer 0,0,\"layer.dll\"\nlayermessage 0,\"alloc pic.bmp\"\ngetret %1\ngetret $1");
