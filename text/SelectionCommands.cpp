@@ -2,6 +2,7 @@
 // (csel, cselgoto, getcselnum) and the look of selections.
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
+#include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
@@ -101,6 +102,9 @@ void SelNum(Interpreter& in, int) {
 }
 
 void Csel(Interpreter& in, int) {
+  // The custom selection's routine runs with save points off: a save made
+  // there holds the state from before this command.
+  FreezeSavePoint(in);
   SelectionSettings& s = in.text.selection;
   s.customLines.clear();
   s.customLabels.clear();

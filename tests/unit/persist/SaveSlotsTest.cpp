@@ -152,6 +152,24 @@ TEST_F(SaveSlotTest, TheRecordIsTheStateAtTheStartOfTheTextBeingRead) {
   EXPECT_EQ(in.script.text.substr(static_cast<size_t>(in.script.position), 7), "saveoff");
 }
 
+TEST_F(SaveSlotTest, ASaveInTheCustomSelectionRoutineHoldsTheStateBeforeCsel) {
+  // The routine runs with save points off; what it changes before its text
+  // is not part of the point taken before `csel`.
+  TextWindow& w = in.text.window;
+  w.textX = w.textY = 0;
+  w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
+  TextWindowLayer& layer = in.graphics.screen.textWindow;
+  layer.windowLeft = layer.windowTop = 0;
+  layer.windowRight = kWidth - 1;
+  layer.windowBottom = kHeight - 1;
+  Run("mov %5,1\ncsel \"a\",*a,\"b\",*a\n*customsel\nmov %5,2\n\x82\xa0\nsavegame 1\nend\n*a");
+  ASSERT_EQ(in.vars.numbers[5], 2);
+  ASSERT_TRUE(LoadFromSlot(in, 1));
+  EXPECT_EQ(in.vars.numbers[5], 1);
+  EXPECT_EQ(in.script.text.substr(static_cast<size_t>(in.script.position), 4), "csel");
+  EXPECT_EQ(in.text.selection.customLines, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(SaveSlotTest, LoadingGoesOnFromTheSavedPointWithItsPictures) {
   WritePicture("a.bmp", 4, 4, [](int, int) { return 0x00FF00; });
   Run("bg \"a.bmp\",1\nlsp 3,\"a.bmp\",2,2\nmov %1,41\ngosub *sub\nend\n*sub\n"
