@@ -89,6 +89,9 @@ void RebuildPictures(Interpreter& in, const SaveFields& fields) {
   in.text.window.row = 0;
   in.text.window.links.clear();
   in.text.glyphLayers.Clear();
+  // The window is on the screen again only when the composition below draws
+  // it; a window hidden at the save point comes in with the page's first text.
+  layer.windowDrawn = 0;
   SetBackgroundFromTag(in, in.graphics.screen.backgroundTag);
   for (int i = 0; i < 3; ++i) {
     StandingPicture& p = in.graphics.screen.standing[i];

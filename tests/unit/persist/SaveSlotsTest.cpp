@@ -191,6 +191,28 @@ TEST_F(SaveSlotTest, LoadingGoesOnFromTheSavedPointWithItsPictures) {
   EXPECT_EQ(in.script.callDepth, 0);
 }
 
+TEST_F(SaveSlotTest, AWindowHiddenAtThePointComesBackWithTheLoadedPage) {
+  // Loaded while the page is on the screen, a save whose window was not yet
+  // shown brings the window in again with its first text.
+  TextWindow& w = in.text.window;
+  w.textX = w.textY = 0;
+  w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
+  TextWindowLayer& layer = in.graphics.screen.textWindow;
+  layer.windowLeft = layer.windowTop = 0;
+  layer.windowRight = kWidth - 1;
+  layer.windowBottom = kHeight - 1;
+  layer.windowColour = 0x808080;
+  Run("bg white,1\n\x82\xa0\nsavegame 1");
+  const Bgr inWindow = Shown(kWidth - 2, kHeight - 2);
+  ASSERT_NE(inWindow, FromRgb(0xFFFFFF));
+  ASSERT_TRUE(LoadFromSlot(in, 1));
+  try {
+    RunMainLoop(in, 0);
+  } catch (const ProgramExit&) {
+  }
+  EXPECT_EQ(Shown(kWidth - 2, kHeight - 2), inWindow);
+}
+
 TEST_F(SaveSlotTest, LoadingRestoresTheButtonDefinitionPicture) {
   WritePicture("btn.bmp", 8, 8, [](int, int) { return 0x0000FF; });
   Run("btndef \"btn.bmp\"\nsavegame 1\nend\n");
