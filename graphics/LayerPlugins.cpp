@@ -40,9 +40,11 @@ void AttachLayer(Interpreter& in, int layer, uint32_t interval, const std::strin
 int LayerOfSprite(const Sprite& sprite) {
   const std::string& tag = sprite.spriteTag;
   if (tag.empty() || tag[0] != '*') return -1;
-  // Leading decimal digits as atoi reads them, none = 0; a negative number
-  // or one past the last layer names no layer.
+  // Leading decimal digits as atoi reads them (blanks and a sign before
+  // them), none = 0; a negative number or one past the last layer names no
+  // layer.
   size_t i = 1;
+  while (i < tag.size() && (tag[i] == ' ' || (tag[i] >= '\t' && tag[i] <= '\r'))) ++i;
   if (i < tag.size() && (tag[i] == '+' || tag[i] == '-')) {
     if (tag[i] == '-' && i + 1 < tag.size() && tag[i + 1] >= '1' && tag[i + 1] <= '9') return -1;
     ++i;

@@ -95,6 +95,13 @@ TEST_F(PluginHostTest, SpritesNamingNoLayerDrawNothing) {
   }
 }
 
+TEST_F(PluginHostTest, TheLayerNumberIsReadAsAtoiReadsIt) {
+  for (const char* tag : {"*2", "* 2", "*\t2", "*+2", "*02", "*2x"}) {
+    Run(std::string("setlayer 2,0,\"layer.dll\"\nlsp 7,\"") + tag + "\"\nprint 1");
+    EXPECT_EQ(Shown(20, 30), FromRgb(0xFFFFFF)) << tag;
+  }
+}
+
 TEST_F(PluginHostTest, SetlayerChecksTheLayerNumber) {
   for (const char* layer : {"32", "-1"}) {
     const FatalError e = Error(std::string("setlayer ") + layer + ",0,\"layer.dll\"");
