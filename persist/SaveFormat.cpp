@@ -181,6 +181,7 @@ DecodedSave DecodeSave(std::string_view bytes, size_t arrayElements) {
   DecodedSave save;
   Serialiser s = Serialiser::Reader(bytes);
   save.callStackValid = SerialiseFields(s, save.fields, arrayElements);
+  save.fieldsComplete = !s.RanShort();
   SerialiseTail(s, save.tail);
   save.complete = !s.RanShort();
   return save;

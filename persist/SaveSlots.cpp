@@ -153,7 +153,11 @@ bool LoadFromSlot(Interpreter& in, int slot) {
   if (!ReadStateFile(in, SaveSlotFileName(slot), bytes)) return false;
   DecodedSave save = DecodeSave(bytes, DeclaredArrayElements(in.vars));
   int32_t position = 0;
-  if (!save.callStackValid || !PositionOfLine(in.script, {save.tail.line, save.tail.statement}, position)) {
+  // A file cut before its last field would give the game a text window of
+  // zeros (no rows, text off) and end it at the next text: it is refused.
+  // A cut tail only loses the position (line 0, statement 0).
+  if (!save.fieldsComplete || !save.callStackValid ||
+      !PositionOfLine(in.script, {save.tail.line, save.tail.statement}, position)) {
     RefuseDamagedSave(in);
     return false;
   }

@@ -233,14 +233,18 @@ TEST_F(SaveSlotTest, DamagedOrForeignFilesAreRefusedOrReadAsFarAsTheyGo) {
     bool loads;
   };
   const Case cases[] = {
-      {"empty file: line 0, statement 0", "", true},
-      {"cut in the sprites", golden.substr(0, 900), true},
+      // Zeros for the text window would end the game at its next text.
+      {"empty file", "", false},
+      {"cut in the sprites", golden.substr(0, 900), false},
+      {"cut in the last field before the tail", golden.substr(0, golden.size() - 25), false},
+      // Only the position is lost: line 0, statement 0.
+      {"no tail", golden.substr(0, golden.size() - 21), true},
       {"cut inside the tail", golden.substr(0, golden.size() - 3), true},
       {"line beyond the script", golden.substr(0, golden.size() - 8) + Bytes{}.U(4000).U(0).out, false},
       {"statement beyond the line", golden.substr(0, golden.size() - 8) + Bytes{}.U(1).U(1).out, false},
       {"negative line", golden.substr(0, golden.size() - 8) + Bytes{}.U(-1).U(0).out, false},
       {"call stack depth too deep", TooDeepStack(golden), false},
-      {"no NUL anywhere", std::string(70000, 'x'), true},
+      {"no NUL anywhere", std::string(70000, 'x'), false},
   };
   for (const Case& c : cases) {
     WriteBytes("save2.dat", c.bytes);
