@@ -90,6 +90,17 @@ class SaveSlotTest : public PictureScriptTest {
     in.script.position = 0;
     CollectLabels(in);
   }
+  // A text window over the whole screen with 8-pixel cells, so that text
+  // pages are drawn where the tests look.
+  void UseWholeScreenTextWindow() {
+  TextWindow& w = in.text.window;
+  w.textX = w.textY = 0;
+  w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
+  TextWindowLayer& layer = in.graphics.screen.textWindow;
+  layer.windowLeft = layer.windowTop = 0;
+  layer.windowRight = kWidth - 1;
+  layer.windowBottom = kHeight - 1;
+  }
   static std::string FileBytes(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -132,13 +143,7 @@ TEST_F(SaveSlotTest, AGoldenFileLoadsIntoTheGameAndIsWrittenBackIdentical) {
 TEST_F(SaveSlotTest, TheRecordIsTheStateAtTheStartOfTheTextBeingRead) {
   // Saved in the middle of a page and after saveoff, the file holds the
   // state of the last point: loading resumes before the text.
-  TextWindow& w = in.text.window;
-  w.textX = w.textY = 0;
-  w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
-  TextWindowLayer& layer = in.graphics.screen.textWindow;
-  layer.windowLeft = layer.windowTop = 0;
-  layer.windowRight = kWidth - 1;
-  layer.windowBottom = kHeight - 1;
+  UseWholeScreenTextWindow();
   Run("mov %0,1\n\x82\xa0\x82\xa2\nmov %0,2\nsavegame 1\nsavegame 2\n"
       "textclear\nmov %0,5\nsaveoff\nmov %0,6\nsavegame 3\nmov %0,7\nsavegame 4");
   EXPECT_EQ(FileBytes("save1.dat"), FileBytes("save2.dat"));
@@ -155,13 +160,7 @@ TEST_F(SaveSlotTest, TheRecordIsTheStateAtTheStartOfTheTextBeingRead) {
 TEST_F(SaveSlotTest, ASaveInTheCustomSelectionRoutineHoldsTheStateBeforeCsel) {
   // The routine runs with save points off; what it changes before its text
   // is not part of the point taken before `csel`.
-  TextWindow& w = in.text.window;
-  w.textX = w.textY = 0;
-  w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
-  TextWindowLayer& layer = in.graphics.screen.textWindow;
-  layer.windowLeft = layer.windowTop = 0;
-  layer.windowRight = kWidth - 1;
-  layer.windowBottom = kHeight - 1;
+  UseWholeScreenTextWindow();
   Run("mov %5,1\ncsel \"a\",*a,\"b\",*a\n*customsel\nmov %5,2\n\x82\xa0\nsavegame 1\nend\n*a");
   ASSERT_EQ(in.vars.numbers[5], 2);
   ASSERT_TRUE(LoadFromSlot(in, 1));
@@ -194,14 +193,8 @@ TEST_F(SaveSlotTest, LoadingGoesOnFromTheSavedPointWithItsPictures) {
 TEST_F(SaveSlotTest, AWindowHiddenAtThePointComesBackWithTheLoadedPage) {
   // Loaded while the page is on the screen, a save whose window was not yet
   // shown brings the window in again with its first text.
-  TextWindow& w = in.text.window;
-  w.textX = w.textY = 0;
-  w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
-  TextWindowLayer& layer = in.graphics.screen.textWindow;
-  layer.windowLeft = layer.windowTop = 0;
-  layer.windowRight = kWidth - 1;
-  layer.windowBottom = kHeight - 1;
-  layer.windowColour = 0x808080;
+  UseWholeScreenTextWindow();
+  in.graphics.screen.textWindow.windowColour = 0x808080;
   Run("bg white,1\n\x82\xa0\nsavegame 1");
   const Bgr inWindow = Shown(kWidth - 2, kHeight - 2);
   ASSERT_NE(inWindow, FromRgb(0xFFFFFF));
