@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "EngineBench.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/ImageObject.h"
 #include "graphics/decoders/BmpDecoder.h"
@@ -27,46 +28,7 @@ namespace {
 
 using namespace qandor;
 
-// Ends the run after `budget` Sleep calls (one per statement).
-class BudgetPlatform : public Platform {
- public:
-  uint32_t now = 0;
-  int64_t sleeps = 0;
-  int64_t budget = INT64_MAX;
 
-  uint32_t Now() override { return now; }
-  void Sleep(uint32_t ms) override {
-    now += ms;
-    if (++sleeps >= budget) throw ProgramExit{0};
-  }
-  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
-  void RemoveMessages(uint32_t) override {}
-  void PostMessage(const Message&) override {}
-  void SetTimer(uint32_t, uint32_t) override {}
-  void KillTimer(uint32_t) override {}
-  bool IsKeyDown(int) override { return false; }
-  bool IsForeground() override { return true; }
-  Point GetPointer() override { return {}; }
-  void SetPointer(int, int) override {}
-  void SetScreenSize(int, int) override {}
-  void Present(const PixelView&, const Rect&) override {}
-  void SetTitle(const std::string&) override {}
-  bool SetFullScreen(bool) override { return true; }
-  void Minimize() override {}
-  void ShowWindow() override {}
-  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind,
-                                  MessageBoxIcon) override {
-    return MessageBoxAnswer::Ok;
-  }
-};
-
-void LoadText(Interpreter& in, const std::string& text) {
-  in.script.text = text;
-  in.script.numberedText = 1;
-  in.script.fileEndOffsets.fill(kMissingFileEnd);
-  in.script.fileEndOffsets[0] = static_cast<int32_t>(text.size());
-  CollectLabels(in);
-}
 
 // A computing loop at the end of `padding` bytes of other script.
 std::string LoopScript(size_t padding) {
@@ -84,7 +46,7 @@ std::string LoopScript(size_t padding) {
 
 // Args: save points on (1) or off (0); array elements declared; script bytes.
 void BM_SavePointStatements(benchmark::State& state) {
-  BudgetPlatform platform;
+  CountingPlatform platform;
   Interpreter in(platform);
   LoadText(in, LoopScript(static_cast<size_t>(state.range(2))));
   if (state.range(1) > 0)
@@ -93,7 +55,7 @@ void BM_SavePointStatements(benchmark::State& state) {
   constexpr int64_t kStatements = 200000;
   for (auto _ : state) {
     in.persist.saveOn = static_cast<int>(state.range(0));
-    platform.sleeps = 0;
+    platform.statements = 0;
     platform.budget = kStatements;
     JumpToLabel(in, "start");
     try {
@@ -151,7 +113,7 @@ class SlotGame {
     if (chdir(previous_.c_str()) != 0) std::abort();
     (void)std::system(("rm -rf " + folder_).c_str());
   }
-  BudgetPlatform platform;
+  CountingPlatform platform;
   Interpreter in;
 
  private:

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "EngineBench.h"
 #include "platform/Encoding.h"
 #include "platform/Platform.h"
 #include "script/DebugTrace.h"
@@ -26,40 +27,6 @@ namespace {
 
 using namespace qandor;
 
-// Counts statements through the main loop's one StatementSlice per statement
-// and ends the run after `budget` of them. It never yields the processor, so
-// this is the engine alone, without any backend's slice.
-class CountingPlatform : public Platform {
- public:
-  uint32_t now = 0;
-  int64_t statements = 0;
-  int64_t budget = 0;
-
-  uint32_t Now() override { return now; }
-  void Sleep(uint32_t ms) override { now += ms; }
-  void StatementSlice() override {
-    if (++statements > budget) throw ProgramExit{0};
-  }
-  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
-  void RemoveMessages(uint32_t) override {}
-  void PostMessage(const Message&) override {}
-  void SetTimer(uint32_t, uint32_t) override {}
-  void KillTimer(uint32_t) override {}
-  bool IsKeyDown(int) override { return false; }
-  bool IsForeground() override { return true; }
-  Point GetPointer() override { return {}; }
-  void SetPointer(int, int) override {}
-  void SetScreenSize(int, int) override {}
-  void Present(const PixelView&, const Rect&) override {}
-  void SetTitle(const std::string&) override {}
-  bool SetFullScreen(bool) override { return true; }
-  void Minimize() override {}
-  void ShowWindow() override {}
-  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind,
-                                  MessageBoxIcon) override {
-    return MessageBoxAnswer::Ok;
-  }
-};
 
 std::string ArithmeticScript(size_t bytes) {
   std::string text = "*start\n";
@@ -73,13 +40,6 @@ std::string ArithmeticScript(size_t bytes) {
   return text;
 }
 
-void LoadText(Interpreter& in, const std::string& text) {
-  in.script.text = text;
-  in.script.numberedText = 1;
-  in.script.fileEndOffsets.fill(kMissingFileEnd);
-  in.script.fileEndOffsets[0] = static_cast<int32_t>(text.size());
-  CollectLabels(in);
-}
 
 // The argument is the debug window: 0 never opened, 1 opened and closed
 // again (tracing must then cost nothing).
