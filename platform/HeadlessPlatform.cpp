@@ -38,7 +38,7 @@ void HeadlessPlatform::Sleep(uint32_t ms) {
 
 void HeadlessPlatform::StatementSlice() {
   if (++statementsThisMs_ < kStatementsPerMs) {
-    DeliverDue();
+    if (player_.HasDue(static_cast<uint32_t>(now_))) DeliverDue();
     return;
   }
   statementsThisMs_ = 0;

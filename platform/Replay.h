@@ -72,6 +72,8 @@ class ReplayPlayer {
   // Delivers every event whose time is at most `now`.
   void DeliverDue(uint32_t now, ReplayTarget& target);
   bool HasPending() const { return next_ < events_.size(); }
+  // Whether an event falls due at `now` (DeliverDue would deliver one).
+  bool HasDue(uint32_t now) const { return next_ < events_.size() && events_[next_].time <= now; }
   // Time of the next undelivered event (only when HasPending()).
   uint32_t NextTime() const { return events_[next_].time; }
 

@@ -3,10 +3,13 @@
 #include <signal.h>
 
 namespace qandor {
-namespace {
 
 // The one piece of process-wide state: a signal can reach nothing else.
-volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t shutdown_detail::pendingSignal = 0;
+
+namespace {
+
+using shutdown_detail::pendingSignal;
 
 constexpr int kShutdownSignals[] = {SIGTERM, SIGINT, SIGHUP};
 

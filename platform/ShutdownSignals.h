@@ -6,6 +6,8 @@
 // shutdown hangs ends the process at once, as without the handler.
 #pragma once
 
+#include <csignal>
+
 namespace qandor {
 
 // Installs the handlers and forgets any earlier note. A signal that is
@@ -15,6 +17,12 @@ void InstallShutdownSignalHandlers();
 void RestoreShutdownSignalDefaults();
 // The signal number received since the installation, or 0.
 int PendingShutdownSignal();
+namespace shutdown_detail {
+extern volatile sig_atomic_t pendingSignal;
+}
+// Whether a shutdown signal is waiting: a plain read, cheap enough to ask
+// before every statement.
+inline bool ShutdownSignalWaiting() { return shutdown_detail::pendingSignal != 0; }
 // The same, and forgets it: the engine unwinds once, and the shutdown's own
 // message pumping is not cut short by the same signal.
 int TakePendingShutdownSignal();

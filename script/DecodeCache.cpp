@@ -160,15 +160,22 @@ size_t DecodeCache::Slot(int32_t start, DecodeKind kind) const {
   return (key * 2654435761u) >> (32 - kSlotBits);
 }
 
+const DecodeEntry* DecodeCache::Candidate(int32_t start, DecodeKind kind) const {
+  const DecodeEntry& entry = slots_[Slot(start, kind)];
+  return entry.start == start && entry.kind == kind ? &entry : nullptr;
+}
+
+bool DecodeCache::Matches(const ScriptState& script, const DecodeEntry& entry) {
+  return entry.sourceLength != 0
+             ? SourceMatches(script, entry.start, entry.source, entry.sourceLength)
+             : SourceMatches(script, entry.start, entry.program->source.data(),
+                             entry.program->source.size());
+}
+
 const DecodeEntry* DecodeCache::Find(const ScriptState& script, int32_t start,
                                      DecodeKind kind) const {
-  const DecodeEntry& entry = slots_[Slot(start, kind)];
-  if (entry.start != start || entry.kind != kind) return nullptr;
-  const bool matches = entry.sourceLength != 0
-                           ? SourceMatches(script, start, entry.source, entry.sourceLength)
-                           : SourceMatches(script, start, entry.program->source.data(),
-                                           entry.program->source.size());
-  return matches ? &entry : nullptr;
+  const DecodeEntry* entry = Candidate(start, kind);
+  return entry && Matches(script, *entry) ? entry : nullptr;
 }
 
 bool DecodeCache::Admit(int32_t start, DecodeKind kind) {
@@ -189,7 +196,13 @@ void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t
   entry.end = end;
   entry.handler = handler;
   entry.sourceLength = static_cast<uint8_t>(size);
+  entry.statementTries = 0;
+  entry.statement.reset();
   CopySource(script, start, entry.source, size);
+}
+
+DecodeEntry* DecodeCache::CommandAt(int32_t start) {
+  return const_cast<DecodeEntry*>(Candidate(start, DecodeKind::Command));
 }
 
 namespace {
@@ -235,6 +248,7 @@ void DecodeCache::StoreExpression(const ScriptState& script, int32_t start, int3
   entry.seen = -1;
   entry.kind = DecodeKind::Expression;
   entry.end = end;
+  entry.statement.reset();
   KeepSource(script, start, end, lookahead, entry, ProgramFrom(entry.program, recording));
 }
 
@@ -246,6 +260,7 @@ void DecodeCache::StoreCondition(const ScriptState& script, int32_t start, int32
   entry.seen = -1;
   entry.kind = DecodeKind::Condition;
   entry.end = end;
+  entry.statement.reset();
   entry.comparison = comparison;
   ProgramFrom(entry.right, right);
   KeepSource(script, start, end, lookahead, entry, ProgramFrom(entry.program, left));
@@ -268,6 +283,15 @@ void RecordingScope::Restart() {
   cache_.scratch.ops.clear();
   cache_.scratch.skeleton.clear();
   cache_.scratch.aliases.clear();
+}
+
+bool SourceStillMatches(const ScriptState& script, int32_t start, const std::string& source) {
+  return SourceMatches(script, start, source.data(), source.size());
+}
+
+void KeepSourceBytes(const ScriptState& script, int32_t start, int32_t end, std::string& source) {
+  source.resize(PaddedSize(static_cast<size_t>(end - start)));
+  CopySource(script, start, source.data(), source.size());
 }
 
 bool AliasesStillHold(const Interpreter& in, const DecodeProgram& program) {

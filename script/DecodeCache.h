@@ -75,6 +75,25 @@ struct DecodeProgram {
   int32_t joinPosition = 0;      // where an operator of `direct` reports errors
 };
 
+// A whole statement kept beside its command name: `mov`/`add` of a numeric
+// variable of a fixed number, or `if`/`notif` with one numeric comparison.
+// Its source covers every byte from the command name to the end of what
+// the statement read (for a condition, through the end of its line), so it
+// runs without reading the text while those bytes are unchanged.
+struct StatementForm {
+  enum class Kind : uint8_t { Assign, Add, If, NotIf };
+  Kind kind = Kind::Assign;
+  // If, NotIf: bit k is whether the comparison holds when the left side
+  // compares k - 1 (less, equal, greater) with the right side.
+  uint8_t holdsFor = 0;
+  int32_t target = 0;      // Assign, Add: the variable number (0..4095)
+  int32_t end = 0;         // the script position after the statement
+  int32_t lineEnd = 0;     // If, NotIf: the position after the line, when the condition fails
+  std::string source;      // whole words of eight bytes
+  DecodeProgram value;     // Assign, Add: the argument; If, NotIf: the left side
+  DecodeProgram right;     // If, NotIf: the right side
+};
+
 // One slot of the table: small, so that the table stays in the processor's
 // caches; a numeric argument's program lives on the heap.
 struct DecodeEntry {
@@ -91,6 +110,10 @@ struct DecodeEntry {
   std::unique_ptr<DecodeProgram> program;  // a condition's left argument
   std::unique_ptr<DecodeProgram> right;    // a condition's right argument
   uint8_t comparison = 0;                  // a condition's operator
+  // A command's whole statement, once it has been run as usual with its
+  // arguments kept; `statementTries` counts the attempts to keep it.
+  uint8_t statementTries = 0;
+  std::unique_ptr<StatementForm> statement;
 };
 
 // A program being recorded by the readers (see Readers.cpp, Expressions.cpp).
@@ -106,6 +129,10 @@ class DecodeCache {
 
   // The entry for `start` whose source bytes still match, or nullptr.
   const DecodeEntry* Find(const ScriptState& script, int32_t start, DecodeKind kind) const;
+  // Find in two steps: the entry kept for `start` (its bytes not checked),
+  // then whether its source bytes still match.
+  const DecodeEntry* Candidate(int32_t start, DecodeKind kind) const;
+  static bool Matches(const ScriptState& script, const DecodeEntry& entry);
   // Whether a reading at `start` that Find did not have is worth keeping: a
   // position is kept the second time it is read, so that statements run
   // once (most of a story) cost no recording.
@@ -121,6 +148,8 @@ class DecodeCache {
   // and the right argument's recording.
   void StoreCondition(const ScriptState& script, int32_t start, int32_t end, int lookahead,
                       const DecodeRecording& left, uint8_t comparison, const DecodeRecording& right);
+  // The command entry at `start`, to keep its whole statement in, or nullptr.
+  DecodeEntry* CommandAt(int32_t start);
 
   // The recording in progress, or nullptr.
   DecodeRecording* recording = nullptr;
@@ -165,6 +194,11 @@ class RecordingScope {
  private:
   DecodeCache& cache_;
 };
+
+// Whether the script bytes from `start` are still `source` (whole words).
+bool SourceStillMatches(const ScriptState& script, int32_t start, const std::string& source);
+// Copies the bytes from `start` up to `end` into `source`, in whole words.
+void KeepSourceBytes(const ScriptState& script, int32_t start, int32_t end, std::string& source);
 
 // Every alias of the program is still the table entry it was when recorded.
 bool AliasesStillHold(const Interpreter& in, const DecodeProgram& program);

@@ -292,6 +292,10 @@ int NumericCondition(Interpreter& in) {
 
 }  // namespace
 
+int NumericComparisonHolds(uint8_t comparison, int32_t left, int32_t right) {
+  return Holds(static_cast<Comparison>(comparison), Compare(left, right));
+}
+
 int32_t CommaExpression(Interpreter& in) {
   ExpectComma(in);
   return EvaluateExpression(in);

@@ -20,6 +20,8 @@ int32_t JoinOperands(Interpreter& in, std::string_view skeleton, const int32_t* 
 int32_t ApplyOperator(Interpreter& in, char op, int32_t left, int32_t right, int32_t position);
 // A comma, then a numeric argument (the common "..., number" form).
 int32_t CommaExpression(Interpreter& in);
+// A numeric comparison kept by the decode cache (its operator as recorded): 1 or 0.
+int NumericComparisonHolds(uint8_t comparison, int32_t left, int32_t right);
 // One condition term: a numeric or string comparison, fchk or lchk. 1 or 0.
 int EvaluateCondition(Interpreter& in, int definePass);
 

@@ -2,12 +2,14 @@
 
 #include "persist/SavePoint.h"
 #include "platform/Encoding.h"
+#include "platform/ShutdownSignals.h"
 #include "script/DecodeCache.h"
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
+#include "script/StatementForms.h"
 #include "script/Variables.h"
 #include "shell/Interpreter.h"
 #include "shell/Lifecycle.h"
@@ -114,7 +116,7 @@ void SkipSeparators(Interpreter& in) {
 // mark. Returns false when the loop is to return.
 bool BeginStatement(Interpreter& in, int definePass) {
   if (in.shell.defineResetFlag) return false;
-  EndOnShutdownSignal(in);
+  if (ShutdownSignalWaiting()) EndOnShutdownSignal(in);
   if (in.shell.resetRequested) {
     ResetToStart(in);
     in.shell.resetRequested = 0;
@@ -201,10 +203,16 @@ void RunTextLine(Interpreter& in, int definePass) {
 bool RunCommand(Interpreter& in, int definePass) {
   DecodeCache* cache = UsableDecodeCache(in.script);
   const int32_t start = in.script.position;
-  const DecodeEntry* entry = cache ? cache->Find(in.script, start, DecodeKind::Command) : nullptr;
-  if (entry) {
+  // A kept statement covers its command name's bytes too.
+  const DecodeEntry* entry = cache ? cache->Candidate(start, DecodeKind::Command) : nullptr;
+  if (entry && entry->statement && RunStatementForm(in, *entry)) {
+    // run whole
+  } else if (entry && DecodeCache::Matches(in.script, *entry)) {
     in.script.position = entry->end;
     DispatchTo(in, entry->handler, definePass);
+    if (!entry->statement && entry->statementTries < kMaxStatementTries) {
+      KeepStatementForm(in, *cache, start);
+    }
   } else {
     std::string name;
     ReadName(in, name);

@@ -1,0 +1,175 @@
+#include "script/StatementForms.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "script/DecodeCache.h"
+#include "script/Dispatch.h"
+#include "script/Expressions.h"
+#include "script/ScriptText.h"
+#include "script/Variables.h"
+#include "shell/Interpreter.h"
+
+namespace qandor {
+
+namespace {
+
+// A failing condition jumps past its line when the line's rest is this short
+// (its bytes are then part of the form); otherwise the rest is scanned.
+constexpr int32_t kMaxKeptLine = 96;
+
+int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+int32_t SkipBlankBytes(const ScriptState& script, int32_t p) {
+  while (IsBlank(ByteAt(script, p))) ++p;
+  return p;
+}
+
+// The end of the bytes a kept argument covers (its reading and what it
+// looked at after it).
+int32_t CoveredEnd(const DecodeEntry& entry) {
+  const size_t size = entry.sourceLength != 0 ? entry.sourceLength : entry.program->source.size();
+  return entry.start + static_cast<int32_t>(size);
+}
+
+// `%` and a decimal variable number 0..4095, then a comma, as the readers of
+// `mov` and `add` take them: the position after the comma, or -1.
+int32_t ReadFixedTarget(const ScriptState& script, int32_t p, int32_t& target) {
+  p = SkipBlankBytes(script, p);
+  if (ByteAt(script, p) != '%') return -1;
+  p = SkipBlankBytes(script, p + 1);
+  int32_t value = 0;
+  int digits = 0;
+  for (uint8_t c = ByteAt(script, p); c >= '0' && c <= '9'; c = ByteAt(script, ++p)) {
+    if (++digits > 4) return -1;
+    value = value * 10 + (c - '0');
+  }
+  if (digits == 0 || value >= kVariableCount) return -1;
+  p = SkipBlankBytes(script, p);
+  if (ByteAt(script, p) != ',') return -1;
+  target = value;
+  return p + 1;
+}
+
+// The position after the line holding `p` (after its line end, or at the
+// end of the text), or -1 when it is further than kMaxKeptLine.
+int32_t LineEndWithin(const ScriptState& script, int32_t p) {
+  for (const int32_t limit = p + kMaxKeptLine; p < limit; ++p) {
+    const uint8_t c = ByteAt(script, p);
+    if (c == '\n') return p + 1;
+    if (c == 0) return p;
+  }
+  return -1;
+}
+
+enum class Outcome { Kept, NotYet, Never };
+
+Outcome KeepAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
+                       StatementForm& form) {
+  const ScriptState& script = in.script;
+  const int32_t argument = ReadFixedTarget(script, command.end, form.target);
+  if (argument < 0) return Outcome::Never;
+  const DecodeEntry* value = cache.Find(script, argument, DecodeKind::Expression);
+  if (!value) return Outcome::NotYet;
+  // The statement ended where its argument did.
+  if (value->end != script.position) return Outcome::NotYet;
+  form.value = *value->program;
+  form.end = value->end;
+  KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
+  return Outcome::Kept;
+}
+
+Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
+                      StatementForm& form) {
+  const ScriptState& script = in.script;
+  const int32_t start = SkipBlankBytes(script, command.end);
+  const uint8_t first = ByteAt(script, start);
+  if (first == 'f' || first == 'l' || first == '"' || first == '$') return Outcome::Never;
+  const DecodeEntry* condition = cache.Find(script, start, DecodeKind::Condition);
+  if (!condition) return Outcome::NotYet;
+  // One comparison: no '&' joins another to it.
+  const int32_t after = SkipBlankBytes(script, condition->end);
+  if (ByteAt(script, after) == '&') return Outcome::Never;
+  const int32_t lineEnd = LineEndWithin(script, after);
+  if (lineEnd < 0) return Outcome::Never;
+  // The statement ended after its condition or after its line.
+  if (script.position != after && script.position != lineEnd) return Outcome::NotYet;
+  form.value = *condition->program;
+  form.right = *condition->right;
+  for (int order = -1; order <= 1; ++order) {
+    if (NumericComparisonHolds(condition->comparison, order, 0)) form.holdsFor |= 1u << (order + 1);
+  }
+  form.end = after;
+  form.lineEnd = lineEnd;
+  KeepSourceBytes(script, command.start, std::max({CoveredEnd(*condition), after + 1, lineEnd}),
+                  form.source);
+  return Outcome::Kept;
+}
+
+bool FormHolds(const Interpreter& in, const StatementForm& form) {
+  if (!SourceStillMatches(in.script, in.script.position, form.source)) return false;
+  if (!AliasesHold(in, form.value)) return false;
+  return form.kind == StatementForm::Kind::Assign || form.kind == StatementForm::Kind::Add ||
+         AliasesHold(in, form.right);
+}
+
+}  // namespace
+
+bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
+  const StatementForm* form = entry.statement.get();
+  if (!form || in.shell.restartRequested || !FormHolds(in, *form)) return false;
+  VariableState& vars = in.vars;
+  switch (form->kind) {
+    case StatementForm::Kind::Assign: {
+      const int32_t value = RunProgram(in, form->value);
+      in.script.position = form->end;
+      vars.numbers[static_cast<size_t>(form->target)] = value;
+      ApplyIntLimits(in);
+      return true;
+    }
+    case StatementForm::Kind::Add: {
+      const int32_t value = RunProgram(in, form->value);
+      in.script.position = form->end;
+      int32_t& variable = vars.numbers[static_cast<size_t>(form->target)];
+      variable = Wrap(int64_t{variable} + value);
+      ApplyIntLimits(in);
+      return true;
+    }
+    case StatementForm::Kind::If:
+    case StatementForm::Kind::NotIf: {
+      const int32_t left = RunProgram(in, form->value);
+      const int32_t right = RunProgram(in, form->right);
+      const int order = (left > right) - (left < right);
+      const int holds = (form->holdsFor >> (order + 1)) & 1;
+      const int fails = form->kind == StatementForm::Kind::If ? 0 : 1;
+      in.script.position = holds == fails ? form->lineEnd : form->end;
+      return true;
+    }
+  }
+  return false;
+}
+
+void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
+  DecodeEntry* command = cache.CommandAt(start);
+  if (!command || command->statement || command->statementTries >= kMaxStatementTries) return;
+  static const CommandHandler kMov = FindCommand("mov");
+  static const CommandHandler kAdd = FindCommand("add");
+  static const CommandHandler kIf = FindCommand("if");
+  static const CommandHandler kNotIf = FindCommand("notif");
+  auto form = std::make_unique<StatementForm>();
+  Outcome outcome = Outcome::Never;
+  if (command->handler == kMov || command->handler == kAdd) {
+    form->kind = command->handler == kMov ? StatementForm::Kind::Assign : StatementForm::Kind::Add;
+    outcome = KeepAssignment(in, cache, *command, *form);
+  } else if (command->handler == kIf || command->handler == kNotIf) {
+    form->kind = command->handler == kIf ? StatementForm::Kind::If : StatementForm::Kind::NotIf;
+    outcome = KeepCondition(in, cache, *command, *form);
+  }
+  if (outcome == Outcome::Kept) {
+    command->statement = std::move(form);
+  } else {
+    command->statementTries = outcome == Outcome::Never ? kMaxStatementTries : command->statementTries + 1;
+  }
+}
+
+}  // namespace qandor
