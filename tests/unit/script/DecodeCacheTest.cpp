@@ -1,6 +1,7 @@
 // Statements and numeric arguments run again are not read again: what the
 // cache could get wrong. Each script runs its statements several times, so
-// that later runs use what the first ones kept.
+// that later runs use what the first ones kept (an argument from its third
+// run on, a whole `mov`, `add`, `if` or `notif` from its fourth).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,15 @@ TEST_F(DecodeCacheTest, ErrorsAtLaterRunsMatchAFirstReading) {
        "除算の結果が数値の範囲を超えました。", 4},
       {"for %1=2 to 0 step -1\ninc %9:if 10/%1 > 1 mov %2,1\nnext", "０で除算しました。", 3},
       {"for %1=2 to 0 step -1\ninc %9:notif 1 > 10 mod %1 mov %2,1\nnext", "０で除算しました。", 3},
+      // Met by whole statements kept in the rounds before.
+      {"for %1=5 to 0 step -1\ninc %9:mov %2,10/%1+1\nnext", "０で除算しました。", 6},
+      {"for %1=5 to 0 step -1\ninc %9:add %2,10 mod %1\nnext", "０で除算しました。", 6},
+      {"for %1=5 to 0 step -1\ninc %9:if 10/%1 > 1 mov %2,1\nnext", "０で除算しました。", 6},
+      {"for %1=5 to 0 step -1\ninc %9:notif 1 > 10 mod %1 mov %2,1\nnext", "０で除算しました。", 6},
+      {"dim ?0[4]\nfor %1=0 to 7\ninc %9:add %2,?0[%1]\nnext",
+       "配列の添字が宣言された範囲を超えています（第1次元 最大値4 指定値5）", 6},
+      {"mov %1,4090\nfor %3=1 to 9\ninc %9:if %%1 > 0 mov %2,1\nadd %1,1\nnext",
+       "数字変数%4096は範囲外です（0～4095）。", 7},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
@@ -77,21 +87,22 @@ TEST_F(DecodeCacheTest, ErrorsAtLaterRunsMatchAFirstReading) {
 
 TEST_F(DecodeCacheTest, TheErrorContextEndsWhereTheReadingStopped) {
   in.vars = VariableState();
-  FatalError error = RunError("for %1=3 to 0 step -1\nmov %2,5/%1 + 7\nnext");
+  FatalError error = RunError("for %1=6 to 0 step -1\nmov %2,5/%1 + 7\nnext");
   // The division is reported after the whole argument was read.
-  const std::string ending = "line:3\n*start\n|for %1=3 to 0 step -1\n>mov %2,5/%1 + 7";
+  const std::string ending = "line:3\n*start\n|for %1=6 to 0 step -1\n>mov %2,5/%1 + 7";
   EXPECT_TRUE(error.composed.ends_with(ending)) << SjisToUtf8(error.composed);
 }
 
 // Loop bodies and subroutine returns start in the middle of a line.
 TEST_F(DecodeCacheTest, StatementsReachedInTheMiddleOfALine) {
-  Run("for %1=1 to 4:add %2,%1:gosub *twice:add %3,1:next\n"
+  Run("for %1=1 to 6:add %2,%1:gosub *twice:add %3,1\nif %1>3 add %5,1\nnext\n"
       "goto *done\n"
       "*twice\nmul %4,1:add %4,2:return\n"
       "*done");
-  EXPECT_EQ(Num(2), 10);
-  EXPECT_EQ(Num(3), 4);
-  EXPECT_EQ(Num(4), 8);
+  EXPECT_EQ(Num(2), 21);
+  EXPECT_EQ(Num(3), 6);
+  EXPECT_EQ(Num(4), 12);
+  EXPECT_EQ(Num(5), 3);
 }
 
 // A position inside a numeric argument read before reads from there.
@@ -109,14 +120,16 @@ TEST_F(DecodeCacheTest, AReadingStartsAtItsOwnPosition) {
 // A new initialisation cycle (after `definereset`) may define the aliases
 // anew, in another order or not at all.
 TEST_F(DecodeCacheTest, AliasesAreLookedUpAgainWhenTheirTableChanged) {
-  const std::string body = "for %1=1 to 3:mov %2,width*2+%1:next";
+  const std::string body = "for %1=1 to 6:mov %2,width*2+%1\nif height>%1 add %3,1\nnext";
   in.vars.numericAliases = {{"height", 5}, {"width", 10}};
   Run(body);
-  EXPECT_EQ(Num(2), 23);
+  EXPECT_EQ(Num(2), 26);
+  EXPECT_EQ(Num(3), 4);
   in.vars = VariableState();
-  in.vars.numericAliases = {{"width", 100}, {"height", 5}};
+  in.vars.numericAliases = {{"width", 100}, {"height", 2}};
   Run(body);
-  EXPECT_EQ(Num(2), 203);
+  EXPECT_EQ(Num(2), 206);
+  EXPECT_EQ(Num(3), 1);
   in.vars = VariableState();
   in.vars.numericAliases = {{"height", 5}};
   FatalError error = RunError(body);
@@ -148,13 +161,17 @@ TEST_F(DecodeCacheTest, ChangedScriptTextIsReadAnew) {
     const char* body;
     int32_t expected;
   } cases[] = {
-      {"for %9=1 to 3\nmov %1,%1+6\nnext", 18},
-      {"for %9=1 to 3\nadd %1,%1*2\nnext", 0},
-      {"for %9=1 to 3\nadd %1,%9 mod 2\nnext", 2},
-      {"for %9=1 to 3\nadd %1,%9 mod 3\nnext", 3},
-      {"for %9=1 to 3\nsub %1,%9 mod 3\nnext", -3},
-      {"for %9=1 to 3\nif %9<2 add %1,%9\nnext", 1},
-      {"for %9=1 to 3\nif %9>2 add %1,%9\nnext", 3},
+      {"for %9=1 to 6\nmov %1,%1+6\nnext", 36},
+      {"for %9=1 to 6\nadd %1,%1*2\nnext", 0},
+      {"for %9=1 to 6\nadd %1,%9 mod 2\nnext", 3},
+      {"for %9=1 to 6\nadd %1,%9 mod 3\nnext", 6},
+      {"for %9=1 to 6\nsub %1,%9 mod 3\nnext", -6},
+      {"for %9=1 to 6\nadd %2,%9 mod 3\nnext", 0},
+      {"for %9=1 to 6\nif %9<2 add %1,%9\nnext", 1},
+      {"for %9=1 to 6\nif %9>2 add %1,%9\nnext", 18},
+      {"for %9=1 to 6\nif %9>5 add %1,%9\nnext", 6},
+      {"for %9=1 to 6\nif %9>5 add %2,%9\nnext", 0},
+      {"for %9=1 to 6\nnotif %9>5 add %1,%9\nnext", 15},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
@@ -162,6 +179,47 @@ TEST_F(DecodeCacheTest, ChangedScriptTextIsReadAnew) {
     Run(c.body);
     EXPECT_EQ(Num(1), c.expected) << c.body;
   }
+}
+
+// Whole statements kept from earlier rounds give what reading them anew at
+// every round gives (the debug window keeps nothing).
+TEST_F(DecodeCacheTest, KeptStatementsGiveWhatReadingGives) {
+  const std::string longRest = "if %9>3 add %1,1 :" + std::string(100, ' ') + "add %2,1";
+  const std::string bodies[] = {
+      "for %9=1 to 6\nmov %1,%9*3 mod 4\nadd %2,%1\nnext",
+      "for %9=1 to 6\nmov % 12 , %9 - 7\nadd %2 ,%12\nnext",
+      "mov %1,2147483646\nfor %9=1 to 6\nadd %1,1\nnext",
+      "for %9=1 to 6\nif %9==3 add %1,1\nif %9!=3 add %2,1\nif %9<>3 add %3,1\nnext",
+      "for %9=1 to 6\nif %9<3 add %1,1\nif %9<=3 add %2,1\nif %9>3 add %3,1\n"
+      "if %9>=3 add %4,1\nif %9=3 add %5,1\nnext",
+      "for %9=1 to 6\nnotif %9>3 add %1,%9\nnotif %9 mod 2 == 0 add %2,1 : add %3,1\nnext",
+      "for %9=1 to 6\nif %9>2 && %9<5 add %1,1\nif %9>2 & %9<5 add %2,1\nnext",
+      "for %9=1 to 8\nif %9 mod 2 == 0 && %9 > 4 add %1,%9\nnext",
+      "for %9=1 to 6\nif %9>2 add %1,1 ; a comment\nif %9>2 add %2,1 :add %3,%9\nnext",
+      "for %9=1 to 6\nif %9>3 add %1,1\n\nif %9 mod 2 == 1 add %2,%9:if %9>4 add %3,1\nnext",
+      "for %9=1 to 6\n" + longRest + "\nnext",
+      "for %9=1 to 6:if %9>4 add %1,%9:next",
+  };
+  for (const std::string& body : bodies) {
+    in.vars = VariableState();
+    in.script.callDepth = 0;
+    Run(body);
+    const VariableState kept = in.vars;
+    in.vars = VariableState();
+    in.script.callDepth = 0;
+    in.script.debugWindowOpen = 1;
+    Run(body);
+    in.script.debugWindowOpen = 0;
+    for (int n = 1; n <= 12; ++n) EXPECT_EQ(kept.numbers[n], Num(n)) << "%" << n << " of " << body;
+  }
+}
+
+TEST_F(DecodeCacheTest, KeptStatementsStoreWithinIntLimits) {
+  // Each value is read before the next limited store clamps it anyway.
+  Run("intlimit 1,0,10\nintlimit 3,-5,5\nfor %9=1 to 6\n"
+      "add %1,3\nmov %5,%1\nmov %3,%9*-2\nadd %4,%3\nnext");
+  EXPECT_EQ(Num(5), 10);
+  EXPECT_EQ(Num(4), -2 - 4 - 5 - 5 - 5 - 5);
 }
 
 // With the debug window open every run of a statement traces what it read.
