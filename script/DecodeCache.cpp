@@ -102,6 +102,55 @@ bool MakeDirect(DecodeProgram& program) {
   return true;
 }
 
+bool IsChainOperand(const DirectOp& op) {
+  return op.code == DirectOp::Code::Literal || op.code == DirectOp::Code::Variable;
+}
+
+// The chain form of a direct program, when it has one (`chain` is left empty
+// otherwise): the postfix order of a chain is an operand, then operand and
+// operator pairs or negations.
+void MakeChain(DecodeProgram& program) {
+  program.chain.clear();
+  const std::vector<DirectOp>& direct = program.direct;
+  if (direct.empty() || !IsChainOperand(direct[0])) return;
+  std::vector<ChainStep> chain;
+  chain.push_back({0, direct[0].code == DirectOp::Code::Variable, direct[0].value});
+  for (size_t i = 1; i < direct.size(); ++i) {
+    const DirectOp& op = direct[i];
+    if (op.code == DirectOp::Code::Operator && op.op == 'n') {
+      chain.push_back({'n', false, 0});
+    } else if (IsChainOperand(op) && i + 1 < direct.size() &&
+               direct[i + 1].code == DirectOp::Code::Operator && direct[i + 1].op != 'n') {
+      chain.push_back({direct[i + 1].op, op.code == DirectOp::Code::Variable, op.value});
+      ++i;
+    } else {
+      return;
+    }
+  }
+  program.chain = std::move(chain);
+}
+
+int32_t RunChain(Interpreter& in, const DecodeProgram& program) {
+  const int32_t* numbers = in.vars.numbers.data();
+  const ChainStep* step = program.chain.data();
+  const ChainStep* const last = step + program.chain.size();
+  int32_t value = step->variable ? numbers[step->value] : step->value;
+  for (++step; step != last; ++step) {
+    const uint32_t operand = static_cast<uint32_t>(step->variable ? numbers[step->value] : step->value);
+    // + - * and negation wrap around in 32 bits.
+    switch (step->op) {
+      case '+': value = static_cast<int32_t>(static_cast<uint32_t>(value) + operand); break;
+      case '-': value = static_cast<int32_t>(static_cast<uint32_t>(value) - operand); break;
+      case '*': value = static_cast<int32_t>(static_cast<uint32_t>(value) * operand); break;
+      case 'n': value = static_cast<int32_t>(0u - static_cast<uint32_t>(value)); break;
+      default:
+        value = ApplyOperator(in, step->op, value, static_cast<int32_t>(operand), program.joinPosition);
+        break;
+    }
+  }
+  return value;
+}
+
 int32_t AliasValue(const Interpreter& in, const DecodeProgram& program, int32_t alias) {
   return in.vars.numericAliases[static_cast<size_t>(program.aliases[static_cast<size_t>(alias)].index)].value;
 }
@@ -235,7 +284,11 @@ DecodeProgram& ProgramFrom(std::unique_ptr<DecodeProgram>& slot, const DecodeRec
   }
   program.skeleton.assign(recording.skeleton);
   program.aliases.assign(recording.aliases.begin(), recording.aliases.end());
-  MakeDirect(program);
+  if (MakeDirect(program)) {
+    MakeChain(program);
+  } else {
+    program.chain.clear();
+  }
   return program;
 }
 
@@ -310,6 +363,7 @@ int32_t RunNumericEntry(Interpreter& in, const DecodeEntry& entry) {
 }
 
 int32_t RunProgram(Interpreter& in, const DecodeProgram& program) {
+  if (!program.chain.empty()) return RunChain(in, program);
   if (!program.direct.empty()) return RunDirect(in, program);
   DecodeCache& cache = *in.script.decodeCache;
   std::vector<int32_t>& values = cache.values;

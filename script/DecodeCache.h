@@ -64,6 +64,16 @@ struct DirectOp {
   int32_t value = 0;  // Literal: the value; Variable: its number; Alias*: an aliases index
 };
 
+// A direct argument that applies its operators left to right, each to the
+// value so far and one literal or variable (`%1*%2 mod 7`, `%3`, `10`): the
+// first step loads its operand, each later one applies `op` ('n' negates and
+// takes no operand).
+struct ChainStep {
+  char op = 0;
+  bool variable = false;  // the operand is %value, not value
+  int32_t value = 0;
+};
+
 // The program of a numeric argument and the bytes it was read from.
 struct DecodeProgram {
   static constexpr size_t kMaxDirectOperands = 32;
@@ -72,6 +82,7 @@ struct DecodeProgram {
   std::string skeleton;
   std::vector<DecodeAlias> aliases;
   std::vector<DirectOp> direct;  // empty: run `ops`
+  std::vector<ChainStep> chain;  // empty: run `direct`
   int32_t joinPosition = 0;      // where an operator of `direct` reports errors
 };
 
