@@ -245,7 +245,7 @@ void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t
   entry.end = end;
   entry.handler = handler;
   entry.sourceLength = static_cast<uint8_t>(size);
-  entry.statementTries = 0;
+  entry.statementRuns = 0;
   entry.statement.reset();
   CopySource(script, start, entry.source, size);
 }

@@ -122,8 +122,8 @@ struct DecodeEntry {
   std::unique_ptr<DecodeProgram> right;    // a condition's right argument
   uint8_t comparison = 0;                  // a condition's operator
   // A command's whole statement, once it has been run as usual with its
-  // arguments kept; `statementTries` counts the attempts to keep it.
-  uint8_t statementTries = 0;
+  // arguments kept; `statementRuns` counts those runs while none is kept.
+  uint8_t statementRuns = 0;
   std::unique_ptr<StatementForm> statement;
 };
 

@@ -210,7 +210,7 @@ bool RunCommand(Interpreter& in, int definePass) {
   } else if (entry && DecodeCache::Matches(in.script, *entry)) {
     in.script.position = entry->end;
     DispatchTo(in, entry->handler, definePass);
-    if (!entry->statement && entry->statementTries < kMaxStatementTries) {
+    if (!entry->statement && entry->statementRuns < kStatementRunsKept) {
       KeepStatementForm(in, *cache, start);
     }
   } else {

@@ -151,24 +151,25 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
 
 void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   DecodeEntry* command = cache.CommandAt(start);
-  if (!command || command->statement || command->statementTries >= kMaxStatementTries) return;
+  if (!command || command->statement || command->statementRuns >= kStatementRunsKept) return;
+  if (++command->statementRuns < 2) return;
   static const CommandHandler kMov = FindCommand("mov");
   static const CommandHandler kAdd = FindCommand("add");
   static const CommandHandler kIf = FindCommand("if");
   static const CommandHandler kNotIf = FindCommand("notif");
-  auto form = std::make_unique<StatementForm>();
+  StatementForm form;
   Outcome outcome = Outcome::Never;
   if (command->handler == kMov || command->handler == kAdd) {
-    form->kind = command->handler == kMov ? StatementForm::Kind::Assign : StatementForm::Kind::Add;
-    outcome = KeepAssignment(in, cache, *command, *form);
+    form.kind = command->handler == kMov ? StatementForm::Kind::Assign : StatementForm::Kind::Add;
+    outcome = KeepAssignment(in, cache, *command, form);
   } else if (command->handler == kIf || command->handler == kNotIf) {
-    form->kind = command->handler == kIf ? StatementForm::Kind::If : StatementForm::Kind::NotIf;
-    outcome = KeepCondition(in, cache, *command, *form);
+    form.kind = command->handler == kIf ? StatementForm::Kind::If : StatementForm::Kind::NotIf;
+    outcome = KeepCondition(in, cache, *command, form);
   }
   if (outcome == Outcome::Kept) {
-    command->statement = std::move(form);
-  } else {
-    command->statementTries = outcome == Outcome::Never ? kMaxStatementTries : command->statementTries + 1;
+    command->statement = std::make_unique<StatementForm>(std::move(form));
+  } else if (outcome == Outcome::Never) {
+    command->statementRuns = kStatementRunsKept;
   }
 }
 

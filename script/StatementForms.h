@@ -18,9 +18,11 @@ class DecodeCache;
 // Runs the statement kept with the command entry at the script position (the
 // command's start); false when there is none or it no longer holds, and the
 // command is then run as usual.
-// Attempts to keep a statement whose arguments were not all kept yet (their
-// slots were taken by other positions); after these it is run as usual.
-inline constexpr uint8_t kMaxStatementTries = 3;
+// A statement is kept at the second run of its kept command name (so that
+// statements run only a few times cost nothing), or later while its
+// arguments were not kept yet (their slots taken by other positions); after
+// this many runs it is always run as usual.
+inline constexpr uint8_t kStatementRunsKept = 5;
 
 bool RunStatementForm(Interpreter& in, const DecodeEntry& entry);
 // After the command at `start` ran as usual: keeps its whole statement when

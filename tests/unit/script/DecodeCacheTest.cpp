@@ -1,7 +1,7 @@
 // Statements and numeric arguments run again are not read again: what the
 // cache could get wrong. Each script runs its statements several times, so
 // that later runs use what the first ones kept (an argument from its third
-// run on, a whole `mov`, `add`, `if` or `notif` from its fourth).
+// run on, a whole `mov`, `add`, `if` or `notif` from its fifth).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,16 +120,19 @@ TEST_F(DecodeCacheTest, AReadingStartsAtItsOwnPosition) {
 // A new initialisation cycle (after `definereset`) may define the aliases
 // anew, in another order or not at all.
 TEST_F(DecodeCacheTest, AliasesAreLookedUpAgainWhenTheirTableChanged) {
-  const std::string body = "for %1=1 to 6:mov %2,width*2+%1\nif height>%1 add %3,1\nnext";
+  const std::string body =
+      "for %1=1 to 6:mov %2,width*2+%1\nif height>%1 add %3,1\nif %1<height add %4,1\nnext";
   in.vars.numericAliases = {{"height", 5}, {"width", 10}};
   Run(body);
   EXPECT_EQ(Num(2), 26);
   EXPECT_EQ(Num(3), 4);
+  EXPECT_EQ(Num(4), 4);
   in.vars = VariableState();
   in.vars.numericAliases = {{"width", 100}, {"height", 2}};
   Run(body);
   EXPECT_EQ(Num(2), 206);
   EXPECT_EQ(Num(3), 1);
+  EXPECT_EQ(Num(4), 1);
   in.vars = VariableState();
   in.vars.numericAliases = {{"height", 5}};
   FatalError error = RunError(body);
