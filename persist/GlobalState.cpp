@@ -141,9 +141,9 @@ void WriteGlobalStateFiles(Interpreter& in) {
     WriteStateFile(in, kReadMarkFile, std::string_view(reinterpret_cast<const char*>(marks.data()), marks.size()));
   if (in.vars.globalOn) WriteStateFile(in, kGlobalFile, EncodeGlobalVariables(in.vars));
   if (in.persist.labelLogOn)
-    WriteStateFile(in, kLabelLogFile, EncodeLog(in.persist.labelLog, in.script.datKey));
+    WriteStateFile(in, kLabelLogFile, EncodeLog(in.persist.labelLog.Names(), in.script.datKey));
   if (in.persist.fileLogOn)
-    WriteStateFile(in, kFileLogFile, EncodeLog(in.persist.fileLog, in.script.datKey));
+    WriteStateFile(in, kFileLogFile, EncodeLog(in.persist.fileLog.Names(), in.script.datKey));
 }
 
 }  // namespace qandor

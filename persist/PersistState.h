@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "persist/NameLog.h"
 #include "persist/SystemMenuState.h"
 
 namespace qandor {
@@ -40,8 +41,8 @@ struct PersistState {
   // Read-mark bitmap, one bit per script byte (least significant bit first).
   std::vector<uint8_t> readMarks;
   // Label log and file log: upper-cased names with '/' turned into '\'.
-  std::vector<std::string> labelLog;
-  std::vector<std::string> fileLog;
+  NameLog labelLog;
+  NameLog fileLog;
   int labelLogOn = 0;
   int fileLogOn = 0;
   SystemMenuState systemMenu;

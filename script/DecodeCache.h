@@ -86,22 +86,23 @@ struct DecodeProgram {
   int32_t joinPosition = 0;      // where an operator of `direct` reports errors
 };
 
-// A whole statement kept beside its command name: `mov`/`add` of a numeric
-// variable of a fixed number, or `if`/`notif` with one numeric comparison.
+// A whole statement kept beside its command name: `mov`, `add`, `sub`, `inc`
+// and `dec` of a numeric variable of a fixed number, or `if`/`notif` with one
+// numeric comparison.
 // Its source covers every byte from the command name to the end of what
 // the statement read (for a condition, through the end of its line), so it
 // runs without reading the text while those bytes are unchanged.
 struct StatementForm {
-  enum class Kind : uint8_t { Assign, Add, If, NotIf };
+  enum class Kind : uint8_t { Assign, Add, Sub, Inc, Dec, If, NotIf };
   Kind kind = Kind::Assign;
   // If, NotIf: bit k is whether the comparison holds when the left side
   // compares k - 1 (less, equal, greater) with the right side.
   uint8_t holdsFor = 0;
-  int32_t target = 0;      // Assign, Add: the variable number (0..4095)
+  int32_t target = 0;      // Assign .. Dec: the variable number (0..4095)
   int32_t end = 0;         // the script position after the statement
   int32_t lineEnd = 0;     // If, NotIf: the position after the line, when the condition fails
   std::string source;      // whole words of eight bytes
-  DecodeProgram value;     // Assign, Add: the argument; If, NotIf: the left side
+  DecodeProgram value;     // Assign, Add, Sub: the argument; If, NotIf: the left side
   DecodeProgram right;     // If, NotIf: the right side
 };
 

@@ -21,15 +21,9 @@ std::string LogName(std::string_view name) {
   return out;
 }
 
-bool LogHolds(const std::vector<std::string>& log, std::string_view name) {
-  std::string key = LogName(name);
-  return std::find(log.begin(), log.end(), key) != log.end();
-}
+bool LogHolds(const NameLog& log, std::string_view name) { return log.Holds(LogName(name)); }
 
-void AddToLog(std::vector<std::string>& log, std::string_view name) {
-  std::string key = LogName(name);
-  if (std::find(log.begin(), log.end(), key) == log.end()) log.push_back(std::move(key));
-}
+void AddToLog(NameLog& log, std::string_view name) { log.Add(LogName(name)); }
 
 bool FileLogHolds(const Interpreter& in, std::string_view fileName) {
   return LogHolds(in.persist.fileLog, fileName);

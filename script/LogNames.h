@@ -7,14 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "persist/NameLog.h"
+
 namespace qandor {
 
 struct Interpreter;
 
 std::string LogName(std::string_view name);
-bool LogHolds(const std::vector<std::string>& log, std::string_view name);
+bool LogHolds(const NameLog& log, std::string_view name);
 // Adds the name unless the log holds it already.
-void AddToLog(std::vector<std::string>& log, std::string_view name);
+void AddToLog(NameLog& log, std::string_view name);
 
 bool FileLogHolds(const Interpreter& in, std::string_view fileName);
 void AddToFileLog(Interpreter& in, std::string_view fileName);

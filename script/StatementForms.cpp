@@ -32,8 +32,8 @@ int32_t CoveredEnd(const DecodeEntry& entry) {
   return entry.start + static_cast<int32_t>(size);
 }
 
-// `%` and a decimal variable number 0..4095, then a comma, as the readers of
-// `mov` and `add` take them: the position after the comma, or -1.
+// `%` and a decimal variable number 0..4095 as the readers of a numeric
+// target take them (with the blanks after it): the position after them, or -1.
 int32_t ReadFixedTarget(const ScriptState& script, int32_t p, int32_t& target) {
   p = SkipBlankBytes(script, p);
   if (ByteAt(script, p) != '%') return -1;
@@ -45,10 +45,14 @@ int32_t ReadFixedTarget(const ScriptState& script, int32_t p, int32_t& target) {
     value = value * 10 + (c - '0');
   }
   if (digits == 0 || value >= kVariableCount) return -1;
-  p = SkipBlankBytes(script, p);
-  if (ByteAt(script, p) != ',') return -1;
   target = value;
-  return p + 1;
+  return SkipBlankBytes(script, p);
+}
+
+// A numeric target and the comma after it: the position after the comma, or -1.
+int32_t ReadFixedTargetAndComma(const ScriptState& script, int32_t p, int32_t& target) {
+  p = ReadFixedTarget(script, p, target);
+  return p >= 0 && ByteAt(script, p) == ',' ? p + 1 : -1;
 }
 
 // The position after the line holding `p` (after its line end, or at the
@@ -67,7 +71,7 @@ enum class Outcome { Kept, NotYet, Never };
 Outcome KeepAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
                        StatementForm& form) {
   const ScriptState& script = in.script;
-  const int32_t argument = ReadFixedTarget(script, command.end, form.target);
+  const int32_t argument = ReadFixedTargetAndComma(script, command.end, form.target);
   if (argument < 0) return Outcome::Never;
   const DecodeEntry* value = cache.Find(script, argument, DecodeKind::Expression);
   if (!value) return Outcome::NotYet;
@@ -76,6 +80,18 @@ Outcome KeepAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEn
   form.value = *value->program;
   form.end = value->end;
   KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
+  return Outcome::Kept;
+}
+
+// `inc %N`, `dec %N`: the target alone.
+Outcome KeepStep(const Interpreter& in, const DecodeEntry& command, StatementForm& form) {
+  const ScriptState& script = in.script;
+  const int32_t end = ReadFixedTarget(script, command.end, form.target);
+  if (end < 0) return Outcome::Never;
+  if (end != script.position) return Outcome::NotYet;
+  form.end = end;
+  // The reading looked at the byte after the target's blanks.
+  KeepSourceBytes(script, command.start, end + 1, form.source);
   return Outcome::Kept;
 }
 
@@ -108,8 +124,10 @@ Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEnt
 
 bool FormHolds(const Interpreter& in, const StatementForm& form) {
   if (!SourceStillMatches(in.script, in.script.position, form.source)) return false;
+  if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
   if (!AliasesHold(in, form.value)) return false;
-  return form.kind == StatementForm::Kind::Assign || form.kind == StatementForm::Kind::Add ||
+  if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
+  return !(form.kind == StatementForm::Kind::If || form.kind == StatementForm::Kind::NotIf) ||
          AliasesHold(in, form.right);
 }
 
@@ -127,11 +145,21 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
       ApplyIntLimits(in);
       return true;
     }
-    case StatementForm::Kind::Add: {
+    case StatementForm::Kind::Add:
+    case StatementForm::Kind::Sub: {
       const int32_t value = RunProgram(in, form->value);
       in.script.position = form->end;
       int32_t& variable = vars.numbers[static_cast<size_t>(form->target)];
-      variable = Wrap(int64_t{variable} + value);
+      variable = form->kind == StatementForm::Kind::Add ? Wrap(int64_t{variable} + value)
+                                                        : Wrap(int64_t{variable} - value);
+      ApplyIntLimits(in);
+      return true;
+    }
+    case StatementForm::Kind::Inc:
+    case StatementForm::Kind::Dec: {
+      in.script.position = form->end;
+      int32_t& variable = vars.numbers[static_cast<size_t>(form->target)];
+      variable = Wrap(int64_t{variable} + (form->kind == StatementForm::Kind::Inc ? 1 : -1));
       ApplyIntLimits(in);
       return true;
     }
@@ -157,11 +185,20 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   static const CommandHandler kAdd = FindCommand("add");
   static const CommandHandler kIf = FindCommand("if");
   static const CommandHandler kNotIf = FindCommand("notif");
+  static const CommandHandler kSub = FindCommand("sub");
+  static const CommandHandler kInc = FindCommand("inc");
+  static const CommandHandler kDec = FindCommand("dec");
   StatementForm form;
   Outcome outcome = Outcome::Never;
-  if (command->handler == kMov || command->handler == kAdd) {
-    form.kind = command->handler == kMov ? StatementForm::Kind::Assign : StatementForm::Kind::Add;
+  const CommandHandler handler = command->handler;
+  if (handler == kMov || handler == kAdd || handler == kSub) {
+    form.kind = handler == kMov   ? StatementForm::Kind::Assign
+                : handler == kAdd ? StatementForm::Kind::Add
+                                  : StatementForm::Kind::Sub;
     outcome = KeepAssignment(in, cache, *command, form);
+  } else if (handler == kInc || handler == kDec) {
+    form.kind = handler == kInc ? StatementForm::Kind::Inc : StatementForm::Kind::Dec;
+    outcome = KeepStep(in, *command, form);
   } else if (command->handler == kIf || command->handler == kNotIf) {
     form.kind = command->handler == kIf ? StatementForm::Kind::If : StatementForm::Kind::NotIf;
     outcome = KeepCondition(in, cache, *command, form);

@@ -1,6 +1,7 @@
 // Whole statements kept in the decode cache, so that the commonest numeric
-// statements of a loop (`mov`/`add` of a numeric variable, `if`/`notif` with
-// one numeric comparison) run without reading their text again.
+// statements of a loop (`mov`, `add`, `sub`, `inc`, `dec` of a numeric
+// variable, `if`/`notif` with one numeric comparison) run without reading
+// their text again.
 //
 // A form is made only after the statement ran as usual with its name and its
 // arguments kept, from what those readings found; it is used only while every

@@ -75,6 +75,7 @@ TEST_F(DecodeCacheTest, ErrorsAtLaterRunsMatchAFirstReading) {
        "配列の添字が宣言された範囲を超えています（第1次元 最大値4 指定値5）", 6},
       {"mov %1,4090\nfor %3=1 to 9\ninc %9:if %%1 > 0 mov %2,1\nadd %1,1\nnext",
        "数字変数%4096は範囲外です（0～4095）。", 7},
+      {"for %1=5 to 0 step -1\ninc %9:sub %2,7/%1\nnext", "０で除算しました。", 6},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
@@ -202,6 +203,9 @@ TEST_F(DecodeCacheTest, KeptStatementsGiveWhatReadingGives) {
       "for %9=1 to 6\nif %9>3 add %1,1\n\nif %9 mod 2 == 1 add %2,%9:if %9>4 add %3,1\nnext",
       "for %9=1 to 6\n" + longRest + "\nnext",
       "for %9=1 to 6:if %9>4 add %1,%9:next",
+      "for %9=1 to 6\nsub %1,%9*2\ninc %2\ndec %3:inc % 4 :dec %5;comment\ninc %6\tnext",
+      "mov %1,-2147483647\nmov %2,2147483646\nfor %9=1 to 6\ndec %1:inc %2:sub %3,-2147483647\nnext",
+      "for %9=1 to 6\nif %9>3 inc %1\nnotif %9>3 dec %2:sub %3,%9\nnext",
   };
   for (const std::string& body : bodies) {
     in.vars = VariableState();
@@ -220,9 +224,11 @@ TEST_F(DecodeCacheTest, KeptStatementsGiveWhatReadingGives) {
 TEST_F(DecodeCacheTest, KeptStatementsStoreWithinIntLimits) {
   // Each value is read before the next limited store clamps it anyway.
   Run("intlimit 1,0,10\nintlimit 3,-5,5\nfor %9=1 to 6\n"
-      "add %1,3\nmov %5,%1\nmov %3,%9*-2\nadd %4,%3\nnext");
+      "add %1,3\nmov %5,%1\nmov %3,%9*-2\nadd %4,%3\ninc %1:add %6,%1\ndec %3:sub %7,%3\nnext");
   EXPECT_EQ(Num(5), 10);
   EXPECT_EQ(Num(4), -2 - 4 - 5 - 5 - 5 - 5);
+  EXPECT_EQ(Num(6), 4 + 8 + 10 + 10 + 10 + 10);
+  EXPECT_EQ(Num(7), 3 + 5 + 5 + 5 + 5 + 5);
 }
 
 // With the debug window open every run of a statement traces what it read.
