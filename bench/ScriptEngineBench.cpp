@@ -1,7 +1,8 @@
 // Script engine throughput on a platform that does nothing per statement:
 // statements per second of a loop of arithmetic, `if` and `for`/`next`
-// spread over a 1 MB script, counted as they begin, and the start-up of a 10 MB
-// script with 10000 labels (load, label collection, define pass).
+// spread over a 1 MB script, counted as they begin, a loop over a label with
+// a short and a long label log, and the start-up of a 10 MB script with 10000
+// labels (load, label collection, define pass).
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -77,6 +78,27 @@ void BM_Expression(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Expression);
+
+// A loop over a label (`*loop` ... `goto *loop`) when the label log already
+// holds the argument's number of names: every pass adds the label to the log.
+void BM_LabelLoopWithALongLog(benchmark::State& state) {
+  CountingPlatform platform;
+  Interpreter in(platform);
+  LoadText(in, "*start\n*loop\ninc %1\ngoto *loop\n");
+  for (int64_t i = 0; i < state.range(0); ++i) in.persist.labelLog.Add("LABEL" + std::to_string(i));
+  constexpr int64_t kStatements = 30000;  // 10000 passes
+  for (auto _ : state) {
+    platform.statements = 0;
+    platform.budget = kStatements;
+    JumpToLabel(in, "start");
+    try {
+      RunMainLoop(in, 0);
+    } catch (const ProgramExit&) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kStatements / 3);
+}
+BENCHMARK(BM_LabelLoopWithALongLog)->ArgName("loggedNames")->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Ten numbered files of 1 MB each, 10000 labels, and a define block.
 class LargeGame {
