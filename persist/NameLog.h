@@ -18,8 +18,8 @@ class NameLog {
 
   bool Holds(const std::string& name) const { return index_.count(name) != 0; }
   // Adds the name unless the log holds it already.
-  void Add(std::string name) {
-    if (index_.insert(name).second) names_.push_back(std::move(name));
+  void Add(const std::string& name) {
+    if (index_.insert(name).second) names_.push_back(name);
   }
   void clear() {
     names_.clear();

@@ -205,7 +205,7 @@ int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
 DecodeCache::DecodeCache() : slots_(size_t{1} << kSlotBits) {}
 
 size_t DecodeCache::Slot(int32_t start, DecodeKind kind) const {
-  const uint32_t key = static_cast<uint32_t>(start) * 2u + static_cast<uint32_t>(kind);
+  const uint32_t key = static_cast<uint32_t>(start) * 4u + static_cast<uint32_t>(kind);
   return (key * 2654435761u) >> (32 - kSlotBits);
 }
 
@@ -248,6 +248,22 @@ void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t
   entry.statementRuns = 0;
   entry.statement.reset();
   CopySource(script, start, entry.source, size);
+}
+
+void DecodeCache::StoreLabel(const ScriptState& script, int32_t start, int32_t end,
+                             std::string logKey) {
+  const size_t size = PaddedSize(static_cast<size_t>(end - start) + 1);
+  if (size > DecodeEntry::kInlineSource) return;
+  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Label)];
+  entry.start = start;
+  entry.seen = -1;
+  entry.kind = DecodeKind::Label;
+  entry.end = end;
+  entry.sourceLength = static_cast<uint8_t>(size);
+  CopySource(script, start, entry.source, size);
+  if (!entry.statement) entry.statement = std::make_unique<StatementForm>();
+  entry.statement->kind = StatementForm::Kind::Label;
+  entry.statement->logKey = std::move(logKey);
 }
 
 DecodeEntry* DecodeCache::CommandAt(int32_t start) {

@@ -52,7 +52,7 @@ struct DecodeAlias {
 
 // A command name, a numeric argument, or the numeric comparison of a
 // condition (two arguments and the operator between them).
-enum class DecodeKind : uint8_t { Command, Expression, Condition };
+enum class DecodeKind : uint8_t { Command, Expression, Condition, Label };
 
 // A numeric argument whose operands cannot fail (literals, aliases and
 // variables of a fixed number) runs in plain postfix order instead: the
@@ -87,13 +87,14 @@ struct DecodeProgram {
 };
 
 // A whole statement kept beside its command name: `mov`, `add`, `sub`, `inc`
-// and `dec` of a numeric variable of a fixed number, or `if`/`notif` with one
-// numeric comparison.
+// and `dec` of a numeric variable of a fixed number, `if`/`notif` with one
+// numeric comparison, `goto`/`gosub` to a `*label` written out; or a label
+// line passed over (a Label entry).
 // Its source covers every byte from the command name to the end of what
 // the statement read (for a condition, through the end of its line), so it
 // runs without reading the text while those bytes are unchanged.
 struct StatementForm {
-  enum class Kind : uint8_t { Assign, Add, Sub, Inc, Dec, If, NotIf };
+  enum class Kind : uint8_t { Assign, Add, Sub, Inc, Dec, If, NotIf, Goto, Gosub, Label };
   Kind kind = Kind::Assign;
   // If, NotIf: bit k is whether the comparison holds when the left side
   // compares k - 1 (less, equal, greater) with the right side.
@@ -104,6 +105,11 @@ struct StatementForm {
   std::string source;      // whole words of eight bytes
   DecodeProgram value;     // Assign, Add, Sub: the argument; If, NotIf: the left side
   DecodeProgram right;     // If, NotIf: the right side
+  // Goto, Gosub: the label's index in the label table and its name there.
+  int32_t labelIndex = 0;
+  std::string labelName;
+  // Goto, Gosub, Label: the label's name as the label log holds it.
+  std::string logKey;
 };
 
 // One slot of the table: small, so that the table stays in the processor's
@@ -162,6 +168,9 @@ class DecodeCache {
                       const DecodeRecording& left, uint8_t comparison, const DecodeRecording& right);
   // The command entry at `start`, to keep its whole statement in, or nullptr.
   DecodeEntry* CommandAt(int32_t start);
+  // Keeps a label line read at [start, end) (with the byte at `end`) and the
+  // name the label log keeps for it.
+  void StoreLabel(const ScriptState& script, int32_t start, int32_t end, std::string logKey);
 
   // The recording in progress, or nullptr.
   DecodeRecording* recording = nullptr;

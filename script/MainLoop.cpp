@@ -243,9 +243,7 @@ void RunMainLoop(Interpreter& in, int definePass) {
     if (c == 0) {
       ReportError(in, "スクリプトエラー", "ファイルの終端に達しました。");
     } else if (c == '*') {
-      std::string label;
-      ReadLabelArgument(in, label);
-      AddToLabelLog(in, label);
+      PassLabelLine(in);
     } else if (IsNameStart(c)) {
       if (RunCommand(in, definePass)) return;
     } else {

@@ -6,6 +6,9 @@
 #include "script/DecodeCache.h"
 #include "script/Dispatch.h"
 #include "script/Expressions.h"
+#include "script/Labels.h"
+#include "script/LogNames.h"
+#include "script/Readers.h"
 #include "script/ScriptText.h"
 #include "script/Variables.h"
 #include "shell/Interpreter.h"
@@ -14,6 +17,8 @@ namespace qandor {
 
 namespace {
 
+// Longer label names are read each time.
+constexpr size_t kMaxKeptLabel = 64;
 // A failing condition jumps past its line when the line's rest is this short
 // (its bytes are then part of the form); otherwise the rest is scanned.
 constexpr int32_t kMaxKeptLine = 96;
@@ -95,6 +100,31 @@ Outcome KeepStep(const Interpreter& in, const DecodeEntry& command, StatementFor
   return Outcome::Kept;
 }
 
+// `goto *name`, `gosub *name`: the label as the readers take it (lower-cased,
+// with the blanks after it), found in the label table at the position the
+// command just jumped to.
+Outcome KeepJump(const Interpreter& in, const DecodeEntry& command, StatementForm& form) {
+  const ScriptState& script = in.script;
+  int32_t p = SkipBlankBytes(script, command.end);
+  if (ByteAt(script, p) != '*') return Outcome::Never;
+  p = SkipBlankBytes(script, p + 1);
+  std::string name;
+  for (uint8_t c = ByteAt(script, p); name.empty() ? IsNameStart(c) : IsNameByte(c); c = ByteAt(script, ++p)) {
+    if (name.size() >= kMaxKeptLabel) return Outcome::Never;
+    name += static_cast<char>(LowerAscii(c));
+  }
+  const int32_t end = SkipBlankBytes(script, p);
+  const auto found = script.labelIndex.find(name);
+  if (found == script.labelIndex.end()) return Outcome::Never;
+  if (script.labels[static_cast<size_t>(found->second)].position != script.position) return Outcome::NotYet;
+  form.labelIndex = found->second;
+  form.labelName = name;
+  form.logKey = LogName(name);
+  form.end = end;
+  KeepSourceBytes(script, command.start, end + 1, form.source);
+  return Outcome::Kept;
+}
+
 Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
                       StatementForm& form) {
   const ScriptState& script = in.script;
@@ -122,9 +152,21 @@ Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEnt
   return Outcome::Kept;
 }
 
+// The label a kept jump goes to, or nullptr when the label table changed.
+const Label* KeptLabel(const ScriptState& script, const StatementForm& form) {
+  const size_t index = static_cast<size_t>(form.labelIndex);
+  if (index >= script.labels.size() || script.labels[index].name != form.labelName) return nullptr;
+  return &script.labels[index];
+}
+
 bool FormHolds(const Interpreter& in, const StatementForm& form) {
   if (!SourceStillMatches(in.script, in.script.position, form.source)) return false;
   if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
+  if (form.kind == StatementForm::Kind::Goto || form.kind == StatementForm::Kind::Gosub) {
+    // A full stack is reported by the command itself.
+    return KeptLabel(in.script, form) &&
+           (form.kind == StatementForm::Kind::Goto || in.script.callDepth < kCallStackSize);
+  }
   if (!AliasesHold(in, form.value)) return false;
   if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
   return !(form.kind == StatementForm::Kind::If || form.kind == StatementForm::Kind::NotIf) ||
@@ -163,6 +205,16 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
       ApplyIntLimits(in);
       return true;
     }
+    case StatementForm::Kind::Goto:
+    case StatementForm::Kind::Gosub: {
+      ScriptState& script = in.script;
+      if (form->kind == StatementForm::Kind::Gosub) script.callStack[script.callDepth++] = form->end;
+      script.position = KeptLabel(script, *form)->position;
+      in.persist.labelLog.Add(form->logKey);
+      return true;
+    }
+    case StatementForm::Kind::Label:
+      return false;
     case StatementForm::Kind::If:
     case StatementForm::Kind::NotIf: {
       const int32_t left = RunProgram(in, form->value);
@@ -188,6 +240,8 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   static const CommandHandler kSub = FindCommand("sub");
   static const CommandHandler kInc = FindCommand("inc");
   static const CommandHandler kDec = FindCommand("dec");
+  static const CommandHandler kGoto = FindCommand("goto");
+  static const CommandHandler kGosub = FindCommand("gosub");
   StatementForm form;
   Outcome outcome = Outcome::Never;
   const CommandHandler handler = command->handler;
@@ -196,6 +250,9 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
                 : handler == kAdd ? StatementForm::Kind::Add
                                   : StatementForm::Kind::Sub;
     outcome = KeepAssignment(in, cache, *command, form);
+  } else if (handler == kGoto || handler == kGosub) {
+    form.kind = handler == kGoto ? StatementForm::Kind::Goto : StatementForm::Kind::Gosub;
+    outcome = KeepJump(in, *command, form);
   } else if (handler == kInc || handler == kDec) {
     form.kind = handler == kInc ? StatementForm::Kind::Inc : StatementForm::Kind::Dec;
     outcome = KeepStep(in, *command, form);
@@ -207,6 +264,23 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
     command->statement = std::make_unique<StatementForm>(std::move(form));
   } else if (outcome == Outcome::Never) {
     command->statementRuns = kStatementRunsKept;
+  }
+}
+
+void PassLabelLine(Interpreter& in) {
+  DecodeCache* cache = UsableDecodeCache(in.script);
+  const int32_t start = in.script.position;
+  const DecodeEntry* entry = cache ? cache->Find(in.script, start, DecodeKind::Label) : nullptr;
+  if (entry) {
+    in.script.position = entry->end;
+    in.persist.labelLog.Add(entry->statement->logKey);
+    return;
+  }
+  std::string label;
+  ReadLabelArgument(in, label);
+  AddToLabelLog(in, label);
+  if (cache && cache->Admit(start, DecodeKind::Label)) {
+    cache->StoreLabel(in.script, start, in.script.position, LogName(label));
   }
 }
 

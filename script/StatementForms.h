@@ -1,7 +1,7 @@
-// Whole statements kept in the decode cache, so that the commonest numeric
+// Whole statements kept in the decode cache, so that the commonest
 // statements of a loop (`mov`, `add`, `sub`, `inc`, `dec` of a numeric
-// variable, `if`/`notif` with one numeric comparison) run without reading
-// their text again.
+// variable, `if`/`notif` with one numeric comparison, `goto`/`gosub` to a
+// label, the label line itself) run without reading their text again.
 //
 // A form is made only after the statement ran as usual with its name and its
 // arguments kept, from what those readings found; it is used only while every
@@ -29,5 +29,8 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry);
 // After the command at `start` ran as usual: keeps its whole statement when
 // it has one of the kept forms.
 void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start);
+// A label line at the script position: passed over and added to the label
+// log; kept the second time it is passed.
+void PassLabelLine(Interpreter& in);
 
 }  // namespace qandor

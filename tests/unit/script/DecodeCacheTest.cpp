@@ -76,6 +76,7 @@ TEST_F(DecodeCacheTest, ErrorsAtLaterRunsMatchAFirstReading) {
       {"mov %1,4090\nfor %3=1 to 9\ninc %9:if %%1 > 0 mov %2,1\nadd %1,1\nnext",
        "数字変数%4096は範囲外です（0～4095）。", 7},
       {"for %1=5 to 0 step -1\ninc %9:sub %2,7/%1\nnext", "０で除算しました。", 6},
+      {"*deeper\ninc %9\ngosub *deeper", "gosub文のせいでスタックが溢れました。", 1001},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
@@ -176,6 +177,12 @@ TEST_F(DecodeCacheTest, ChangedScriptTextIsReadAnew) {
       {"for %9=1 to 6\nif %9>5 add %1,%9\nnext", 6},
       {"for %9=1 to 6\nif %9>5 add %2,%9\nnext", 0},
       {"for %9=1 to 6\nnotif %9>5 add %1,%9\nnext", 15},
+      // The same jump, its label elsewhere.
+      {"for %9=1 to 6\ngoto *a\n*a\nadd %1,1\nnext", 6},
+      {"for %9=1 to 6\ngoto *a\nadd %1,5\n*a\nadd %1,1\nnext", 6},
+      {"for %9=1 to 6\ngoto *a\n*b\nadd %1,3\n*a\nadd %1,2\nnext", 12},
+      {"for %9=1 to 6\ngoto *a\n;1234567\n*a\nadd %1,1\nnext", 6},
+      {"for %9=1 to 6\ngoto *a\n;1234567\n*b\nadd %1,3\n*a\nadd %1,2\nnext", 12},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
@@ -203,21 +210,33 @@ TEST_F(DecodeCacheTest, KeptStatementsGiveWhatReadingGives) {
       "for %9=1 to 6\nif %9>3 add %1,1\n\nif %9 mod 2 == 1 add %2,%9:if %9>4 add %3,1\nnext",
       "for %9=1 to 6\n" + longRest + "\nnext",
       "for %9=1 to 6:if %9>4 add %1,%9:next",
+      "for %9=1 to 6\n*inside\nadd %1,1\nnext",
       "for %9=1 to 6\nsub %1,%9*2\ninc %2\ndec %3:inc % 4 :dec %5;comment\ninc %6\tnext",
       "mov %1,-2147483647\nmov %2,2147483646\nfor %9=1 to 6\ndec %1:inc %2:sub %3,-2147483647\nnext",
       "for %9=1 to 6\nif %9>3 inc %1\nnotif %9>3 dec %2:sub %3,%9\nnext",
+      "*lp\ninc %1\nif %1<8 goto *lp\n*LP2 ;a comment\ninc %2:if %2 < 8 goto  *  Lp2 \n",
+      "for %9=1 to 6\ngosub *sub:add %3,1\ngosub *sub ;back here\nnext\ngoto *out\n*sub\nadd %1,%9\nreturn\n*out",
+      "*again\ninc %1:if %1 > 6 goto *out\nif %1 mod 2 == 1 gosub *odd\ngoto *again\n*odd\ninc %2\nreturn\n*out",
   };
   for (const std::string& body : bodies) {
-    in.vars = VariableState();
-    in.script.callDepth = 0;
-    Run(body);
+    // The second run starts with what the first kept, and an empty label log.
+    for (int run = 0; run < 2; ++run) {
+      in.vars = VariableState();
+      in.script.callDepth = 0;
+      in.persist.labelLog.clear();
+      Run(body);
+    }
     const VariableState kept = in.vars;
+    const std::vector<std::string> keptLog = in.persist.labelLog.Names();
     in.vars = VariableState();
     in.script.callDepth = 0;
+    in.persist.labelLog.clear();
     in.script.debugWindowOpen = 1;
     Run(body);
     in.script.debugWindowOpen = 0;
     for (int n = 1; n <= 12; ++n) EXPECT_EQ(kept.numbers[n], Num(n)) << "%" << n << " of " << body;
+    EXPECT_EQ(keptLog, in.persist.labelLog.Names()) << body;
+    in.persist.labelLog.clear();
   }
 }
 
