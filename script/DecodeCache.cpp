@@ -13,10 +13,6 @@ namespace qandor {
 
 namespace {
 
-// Slots of the direct-mapped table: a position whose slot another position
-// took is simply read again.
-constexpr size_t kSlotBits = 14;
-
 // Sources are kept in whole words of eight bytes, at least two: the bytes a
 // reading depended on and those after them up to the word's end (which are
 // then checked too), so that a check is a few word compares.
@@ -204,15 +200,6 @@ int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
 
 DecodeCache::DecodeCache() : slots_(size_t{1} << kSlotBits) {}
 
-size_t DecodeCache::Slot(int32_t start, DecodeKind kind) const {
-  const uint32_t key = static_cast<uint32_t>(start) * 4u + static_cast<uint32_t>(kind);
-  return (key * 2654435761u) >> (32 - kSlotBits);
-}
-
-const DecodeEntry* DecodeCache::Candidate(int32_t start, DecodeKind kind) const {
-  const DecodeEntry& entry = slots_[Slot(start, kind)];
-  return entry.start == start && entry.kind == kind ? &entry : nullptr;
-}
 
 bool DecodeCache::Matches(const ScriptState& script, const DecodeEntry& entry) {
   return entry.sourceLength != 0

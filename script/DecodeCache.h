@@ -149,7 +149,10 @@ class DecodeCache {
   const DecodeEntry* Find(const ScriptState& script, int32_t start, DecodeKind kind) const;
   // Find in two steps: the entry kept for `start` (its bytes not checked),
   // then whether its source bytes still match.
-  const DecodeEntry* Candidate(int32_t start, DecodeKind kind) const;
+  const DecodeEntry* Candidate(int32_t start, DecodeKind kind) const {
+    const DecodeEntry& entry = slots_[Slot(start, kind)];
+    return entry.start == start && entry.kind == kind ? &entry : nullptr;
+  }
   static bool Matches(const ScriptState& script, const DecodeEntry& entry);
   // Whether a reading at `start` that Find did not have is worth keeping: a
   // position is kept the second time it is read, so that statements run
@@ -181,7 +184,13 @@ class DecodeCache {
   std::vector<int32_t> work;
 
  private:
-  size_t Slot(int32_t start, DecodeKind kind) const;
+  // Slots of the direct-mapped table: a position whose slot another position
+  // took is simply read again.
+  static constexpr size_t kSlotBits = 14;
+  static size_t Slot(int32_t start, DecodeKind kind) {
+    const uint32_t key = static_cast<uint32_t>(start) * 4u + static_cast<uint32_t>(kind);
+    return (key * 2654435761u) >> (32 - kSlotBits);
+  }
   std::vector<DecodeEntry> slots_;
 };
 

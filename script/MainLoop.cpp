@@ -76,15 +76,19 @@ void SkipComment(ScriptState& script) {
 
 // Read marks: one bit per script byte. Meeting a statement not read before
 // ends skip mode.
-void MarkRead(Interpreter& in, int32_t position) {
+void MarkReadInto(Interpreter& in, int32_t position) {
   std::vector<uint8_t>& marks = in.persist.readMarks;
-  if (marks.empty()) return;
   uint32_t p = static_cast<uint32_t>(position);
   size_t byte = p / 8;
   uint8_t bit = static_cast<uint8_t>(1u << (p % 8));
   bool inside = byte < marks.size();
   if (in.text.kidokuMode && (!inside || !(marks[byte] & bit))) in.text.skipMode = 0;
   if (inside) marks[byte] |= bit;
+}
+
+// Without marks (nothing keeps them) there is nothing to do: asked inline.
+inline void MarkRead(Interpreter& in, int32_t position) {
+  if (!in.persist.readMarks.empty()) MarkReadInto(in, position);
 }
 
 bool IsSeparator(uint8_t c) { return IsBlank(c) || c == '\n' || c == ':' || c == '~'; }
