@@ -1,6 +1,7 @@
-// Audio decoding through FFmpeg (libavformat, libavcodec, libswresample):
-// any file FFmpeg reads (MP3, Ogg Vorbis, FLAC, WMA, ADPCM or other non-PCM
-// waves, the sound track of a video) becomes 16-bit stereo at kAudioRate.
+// Audio decoding through FFmpeg (libavformat, libavcodec, libswresample; in
+// the media module, sound/MediaModule.h): any file FFmpeg reads (MP3, Ogg
+// Vorbis, FLAC, WMA, ADPCM or other non-PCM waves, the sound track of a
+// video) becomes 16-bit stereo at kAudioRate.
 // MediaAudioStream is pulled by the mixer while it plays; DecodeWholeFile
 // fills a clip for an effect channel. ConvertPcm resamples plain PCM that
 // our own wave reader found.
@@ -16,23 +17,12 @@ namespace qandor {
 
 class MediaAudioStream : public StreamSource {
  public:
-  // Null, with a one-line reason, when the file has no audio FFmpeg decodes.
+  // Null, with a one-line reason, when the file has no audio FFmpeg decodes
+  // (kMediaModuleMissing without the media module).
   static std::unique_ptr<MediaAudioStream> Open(const std::string& path, std::string& error);
-  ~MediaAudioStream() override;
 
-  size_t Read(int16_t* out, size_t frames) override;
-  bool Rewind() override;
   // The error that ended decoding early (empty while all went well).
-  const std::string& DecodeError() const { return decodeError_; }
-
-  struct Impl;
-
- private:
-  explicit MediaAudioStream(std::unique_ptr<Impl> impl);
-  bool Refill();
-
-  std::unique_ptr<Impl> impl_;
-  std::string decodeError_;
+  virtual const std::string& DecodeError() const = 0;
 };
 
 // The whole file as one clip; false with a reason when nothing decodes.
@@ -40,7 +30,9 @@ class MediaAudioStream : public StreamSource {
 bool DecodeWholeFile(const std::string& path, PcmClip& out, std::string& error);
 
 // Plain PCM data (8, 16, 24 or 32-bit integers, 1 to 8 channels, any rate)
-// as a clip. False with a reason for a format it cannot convert.
+// as a clip. False with a reason for a format it cannot convert. Data that
+// is already 16-bit stereo at kAudioRate is copied as it is; any other
+// needs the media module.
 bool ConvertPcm(const WaveChunks& format, const uint8_t* data, size_t bytes, PcmClip& out,
                 std::string& error);
 

@@ -1,4 +1,5 @@
-// MIDI music through FluidSynth with a General MIDI SoundFont: the file
+// MIDI music through FluidSynth (in the media module, sound/MediaModule.h)
+// with a General MIDI SoundFont: the file
 // named by QANDOR_SOUNDFONT, else Debian's TimGM6mb. Without a SoundFont MIDI
 // is silent (one line on standard error) and the game goes on. The player is
 // timed by the samples rendered, so MIDI is as deterministic as the rest of
@@ -14,24 +15,22 @@ namespace qandor {
 
 class MidiSynth {
  public:
-  // Null when FluidSynth or a SoundFont cannot be set up; `error` says why.
+  // Null when FluidSynth or a SoundFont cannot be set up; `error` says why
+  // (kMediaModuleMissing without the media module).
   static std::shared_ptr<MidiSynth> Create(std::string& error);
-  ~MidiSynth();
+  // True when the file is a standard MIDI file (false without the module).
+  static bool IsMidiFile(const std::string& path);
+  MidiSynth() = default;
+  virtual ~MidiSynth() = default;
   MidiSynth(const MidiSynth&) = delete;
   MidiSynth& operator=(const MidiSynth&) = delete;
 
   // A stream that plays the MIDI file at `path` (looping within the file when
   // `loop`); null with a reason when it is no readable MIDI file. One stream
-  // plays at a time: drop the previous one from the mixer first.
-  std::unique_ptr<StreamSource> OpenFile(const std::string& path, bool loop, std::string& error);
-  // True when the file is a standard MIDI file.
-  static bool IsMidiFile(const std::string& path);
-
-  struct Impl;
-
- private:
-  MidiSynth() = default;
-  std::shared_ptr<Impl> impl_;  // shared with the playing stream
+  // plays at a time: drop the previous one from the mixer first. The stream
+  // may outlive the synthesiser.
+  virtual std::unique_ptr<StreamSource> OpenFile(const std::string& path, bool loop,
+                                                 std::string& error) = 0;
 };
 
 // The SoundFont used: QANDOR_SOUNDFONT when set, else the first installed

@@ -2,6 +2,7 @@
 
 #include "shell/Interpreter.h"
 #include "sound/CdAudio.h"
+#include "sound/MediaModule.h"
 #include "sound/MidiSynth.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"
@@ -24,7 +25,7 @@ MidiSynth* TheSynth(Interpreter& in, std::shared_ptr<MidiSynth>& holder) {
     holder = MidiSynth::Create(error);
     if (!holder) {
       in.sound.midiUnavailable = 1;  // one line per run, however often the game plays MIDI
-      ReportSoundProblem("MIDI", error + "; MIDI music is silent");
+      if (error != kMediaModuleMissing) ReportSoundProblem("MIDI", error + "; MIDI music is silent");
     }
   }
   return holder.get();

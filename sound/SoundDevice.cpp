@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "shell/Interpreter.h"
 #include "sound/MediaDecoder.h"
+#include "sound/MediaModule.h"
 #include "sound/WaveFile.h"
 
 namespace qandor {
@@ -35,6 +36,7 @@ float MediaGain(int attenuation) {
 bool WavesSkipped(const Interpreter& in) { return in.text.skipMode && !in.sound.modeWaveDemo; }
 
 void ReportSoundProblem(const std::string& name, const std::string& reason) {
+  if (reason == kMediaModuleMissing) return;
   std::fprintf(stderr, "qandor: sound %s: %s\n", SjisToUtf8(name).c_str(), reason.c_str());
 }
 

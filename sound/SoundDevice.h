@@ -29,7 +29,8 @@ bool WavesSkipped(const Interpreter& in);
 // when nothing can be played; the reason goes to standard error once.
 std::shared_ptr<const PcmClip> LoadWaveClip(const std::string& path, const std::string& name);
 
-// One line on standard error about the sound file `name` (Shift-JIS).
+// One line on standard error about the sound file `name` (Shift-JIS); none
+// for kMediaModuleMissing, told once when the module failed to load.
 void ReportSoundProblem(const std::string& name, const std::string& reason);
 
 }  // namespace qandor

@@ -10,6 +10,7 @@
 #include "shell/Interpreter.h"
 #include "shell/WindowProc.h"
 #include "sound/MediaDecoder.h"
+#include "sound/MediaModule.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"
 #include "sound/VideoDecoder.h"
@@ -24,7 +25,9 @@ constexpr int64_t kSoundPollMs = 10;
 constexpr int kMaxDroppedInARow = 8;
 constexpr const char* kNoAudioStream = "no audio stream";
 
+// Nothing for kMediaModuleMissing: the module's failed load was told once.
 void ReportVideoProblem(const std::string& name, const std::string& reason) {
+  if (reason == kMediaModuleMissing) return;
   std::fprintf(stderr, "qandor: video %s: %s\n", SjisToUtf8(name).c_str(), reason.c_str());
 }
 

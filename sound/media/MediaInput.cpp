@@ -1,4 +1,4 @@
-#include "sound/MediaInput.h"
+#include "sound/media/MediaInput.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
