@@ -87,24 +87,28 @@ struct DecodeProgram {
 };
 
 // A whole statement kept beside its command name: `mov`, `add`, `sub`, `inc`
-// and `dec` of a numeric variable of a fixed number, `if`/`notif` with one
+// and `dec` of a numeric variable of a fixed number, `mov` of an element of
+// an array of a fixed number, `if`/`notif` with one
 // numeric comparison, `goto`/`gosub` to a `*label` written out; or a label
 // line passed over (a Label entry).
 // Its source covers every byte from the command name to the end of what
 // the statement read (for a condition, through the end of its line), so it
 // runs without reading the text while those bytes are unchanged.
 struct StatementForm {
-  enum class Kind : uint8_t { Assign, Add, Sub, Inc, Dec, If, NotIf, Goto, Gosub, Label };
+  enum class Kind : uint8_t { Assign, AssignElement, Add, Sub, Inc, Dec, If, NotIf, Goto, Gosub, Label };
   Kind kind = Kind::Assign;
   // If, NotIf: bit k is whether the comparison holds when the left side
   // compares k - 1 (less, equal, greater) with the right side.
   uint8_t holdsFor = 0;
-  int32_t target = 0;      // Assign .. Dec: the variable number (0..4095)
+  int32_t target = 0;      // Assign .. Dec: the variable number (0..4095), or the array's
   int32_t end = 0;         // the script position after the statement
   int32_t lineEnd = 0;     // If, NotIf: the position after the line, when the condition fails
   std::string source;      // whole words of eight bytes
   DecodeProgram value;     // Assign, Add, Sub: the argument; If, NotIf: the left side
   DecodeProgram right;     // If, NotIf: the right side
+  // AssignElement: the subscripts, and where their checks report errors.
+  std::vector<DecodeProgram> subscripts;
+  int32_t subscriptsEnd = 0;
   // Goto, Gosub: the label's index in the label table and its name there.
   int32_t labelIndex = 0;
   std::string labelName;
@@ -182,6 +186,8 @@ class DecodeCache {
   // The value stacks of Run, kept between runs.
   std::vector<int32_t> values;
   std::vector<int32_t> work;
+  // The subscripts of a kept element store.
+  std::vector<int32_t> subscripts;
 
  private:
   // Slots of the direct-mapped table: a position whose slot another position

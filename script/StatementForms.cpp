@@ -37,12 +37,10 @@ int32_t CoveredEnd(const DecodeEntry& entry) {
   return entry.start + static_cast<int32_t>(size);
 }
 
-// `%` and a decimal variable number 0..4095 as the readers of a numeric
-// target take them (with the blanks after it): the position after them, or -1.
-int32_t ReadFixedTarget(const ScriptState& script, int32_t p, int32_t& target) {
+// A decimal number 0..4095 as ReadNumberTerm takes it (with the blanks
+// before and after it): the position after them, or -1.
+int32_t ReadFixedNumber(const ScriptState& script, int32_t p, int32_t& number) {
   p = SkipBlankBytes(script, p);
-  if (ByteAt(script, p) != '%') return -1;
-  p = SkipBlankBytes(script, p + 1);
   int32_t value = 0;
   int digits = 0;
   for (uint8_t c = ByteAt(script, p); c >= '0' && c <= '9'; c = ByteAt(script, ++p)) {
@@ -50,8 +48,15 @@ int32_t ReadFixedTarget(const ScriptState& script, int32_t p, int32_t& target) {
     value = value * 10 + (c - '0');
   }
   if (digits == 0 || value >= kVariableCount) return -1;
-  target = value;
+  number = value;
   return SkipBlankBytes(script, p);
+}
+
+// `%` and a variable number as the readers of a numeric target take them.
+int32_t ReadFixedTarget(const ScriptState& script, int32_t p, int32_t& target) {
+  p = SkipBlankBytes(script, p);
+  if (ByteAt(script, p) != '%') return -1;
+  return ReadFixedNumber(script, p + 1, target);
 }
 
 // A numeric target and the comma after it: the position after the comma, or -1.
@@ -84,6 +89,36 @@ Outcome KeepAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEn
   if (value->end != script.position) return Outcome::NotYet;
   form.value = *value->program;
   form.end = value->end;
+  KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
+  return Outcome::Kept;
+}
+
+// `mov ?N[..]..,value`: the array number, each subscript kept as the
+// readers kept it (with the blanks before its ']'), then the value.
+Outcome KeepElementAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
+                              StatementForm& form) {
+  const ScriptState& script = in.script;
+  int32_t p = SkipBlankBytes(script, command.end);
+  if (ByteAt(script, p) != '?') return Outcome::Never;
+  p = ReadFixedNumber(script, p + 1, form.target);
+  if (p < 0 || ByteAt(script, p) != '[') return Outcome::Never;
+  while (ByteAt(script, p) == '[') {
+    const DecodeEntry* subscript = cache.Find(script, p + 1, DecodeKind::Expression);
+    if (!subscript) return Outcome::NotYet;
+    form.subscripts.push_back(*subscript->program);
+    p = SkipBlankBytes(script, subscript->end);
+    if (ByteAt(script, p) != ']') return Outcome::Never;
+    ++p;
+  }
+  form.subscriptsEnd = p;
+  p = SkipBlankBytes(script, p);
+  if (ByteAt(script, p) != ',') return Outcome::Never;
+  const DecodeEntry* value = cache.Find(script, p + 1, DecodeKind::Expression);
+  if (!value) return Outcome::NotYet;
+  if (value->end != script.position) return Outcome::NotYet;
+  form.value = *value->program;
+  form.end = value->end;
+  // The value's bytes come after the subscripts'.
   KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
   return Outcome::Kept;
 }
@@ -162,6 +197,11 @@ const Label* KeptLabel(const ScriptState& script, const StatementForm& form) {
 bool FormHolds(const Interpreter& in, const StatementForm& form) {
   if (!SourceStillMatches(in.script, in.script.position, form.source)) return false;
   if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
+  if (form.kind == StatementForm::Kind::AssignElement) {
+    for (const DecodeProgram& subscript : form.subscripts) {
+      if (!AliasesHold(in, subscript)) return false;
+    }
+  }
   if (form.kind == StatementForm::Kind::Goto || form.kind == StatementForm::Kind::Gosub) {
     // A full stack is reported by the command itself.
     return KeptLabel(in.script, form) &&
@@ -185,6 +225,17 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
       in.script.position = form->end;
       vars.numbers[static_cast<size_t>(form->target)] = value;
       ApplyIntLimits(in);
+      return true;
+    }
+    case StatementForm::Kind::AssignElement: {
+      std::vector<int32_t>& subscripts = in.script.decodeCache->subscripts;
+      subscripts.clear();
+      for (const DecodeProgram& subscript : form->subscripts) subscripts.push_back(RunProgram(in, subscript));
+      in.script.position = form->subscriptsEnd;
+      CheckArrayReference(in, form->target, subscripts, 1);
+      const int32_t value = RunProgram(in, form->value);
+      in.script.position = form->end;
+      SetArrayElement(in, form->target, subscripts, value);  // arrays are not limited
       return true;
     }
     case StatementForm::Kind::Add:
@@ -245,7 +296,10 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   StatementForm form;
   Outcome outcome = Outcome::Never;
   const CommandHandler handler = command->handler;
-  if (handler == kMov || handler == kAdd || handler == kSub) {
+  if (handler == kMov && ByteAt(in.script, SkipBlankBytes(in.script, command->end)) == '?') {
+    form.kind = StatementForm::Kind::AssignElement;
+    outcome = KeepElementAssignment(in, cache, *command, form);
+  } else if (handler == kMov || handler == kAdd || handler == kSub) {
     form.kind = handler == kMov   ? StatementForm::Kind::Assign
                 : handler == kAdd ? StatementForm::Kind::Add
                                   : StatementForm::Kind::Sub;

@@ -167,7 +167,11 @@ void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& 
       ReportError(in, "エラー", Format("配列の次元が多すぎます（最大%d次元）。", kMaxArrayDimensions));
     }
   }
-  if (mode == 0) return;
+  if (mode != 0) CheckArrayReference(in, number, subscripts, mode);
+}
+
+void CheckArrayReference(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
+                         int mode) {
   const ArrayEntry& entry = ExistingArray(in, number);
   size_t expected = entry.maxima.size();
   if (mode == 2) {

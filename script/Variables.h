@@ -36,6 +36,10 @@ void SetIntLimit(Interpreter& in, int32_t n, int32_t low, int32_t high);
 // 2: `movl` (one subscript fewer than the dimensions).
 void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& subscripts,
                         int mode);
+// The checks of an element reference (modes 1 and 2) once its subscripts
+// are read: the array exists, the number of subscripts, their ranges.
+void CheckArrayReference(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
+                         int mode);
 ArrayEntry* FindArray(Interpreter& in, int32_t number);
 void DeclareArray(Interpreter& in, int32_t number, const std::vector<int32_t>& maxima);
 int32_t ArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts);

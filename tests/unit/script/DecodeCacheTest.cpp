@@ -77,6 +77,10 @@ TEST_F(DecodeCacheTest, ErrorsAtLaterRunsMatchAFirstReading) {
        "数字変数%4096は範囲外です（0～4095）。", 7},
       {"for %1=5 to 0 step -1\ninc %9:sub %2,7/%1\nnext", "０で除算しました。", 6},
       {"*deeper\ninc %9\ngosub *deeper", "gosub文のせいでスタックが溢れました。", 1001},
+      {"dim ?0[4]\nfor %1=0 to 7\ninc %9:mov ?0[%1],10/(5-%1)\nnext",
+       "配列の添字が宣言された範囲を超えています（第1次元 最大値4 指定値5）", 6},
+      {"dim ?0[9]\nfor %1=5 to 0 step -1\ninc %9:mov ?0[%1],10/%1\nnext", "０で除算しました。", 6},
+      {"dim ?0[10]\nfor %1=5 to 0 step -1\ninc %9:mov ?0[10/%1],1\nnext", "０で除算しました。", 6},
   };
   for (const Case& c : cases) {
     in.vars = VariableState();
@@ -123,18 +127,22 @@ TEST_F(DecodeCacheTest, AReadingStartsAtItsOwnPosition) {
 // anew, in another order or not at all.
 TEST_F(DecodeCacheTest, AliasesAreLookedUpAgainWhenTheirTableChanged) {
   const std::string body =
-      "for %1=1 to 6:mov %2,width*2+%1\nif height>%1 add %3,1\nif %1<height add %4,1\nnext";
+      "dim ?0[200]\nfor %1=1 to 6:mov %2,width*2+%1\nif height>%1 add %3,1\nif %1<height add %4,1\n"
+      "mov ?0[width],%1\nnext";
   in.vars.numericAliases = {{"height", 5}, {"width", 10}};
   Run(body);
   EXPECT_EQ(Num(2), 26);
   EXPECT_EQ(Num(3), 4);
   EXPECT_EQ(Num(4), 4);
+  EXPECT_EQ(in.vars.arrays[0].data[10], 6);
   in.vars = VariableState();
   in.vars.numericAliases = {{"width", 100}, {"height", 2}};
   Run(body);
   EXPECT_EQ(Num(2), 206);
   EXPECT_EQ(Num(3), 1);
   EXPECT_EQ(Num(4), 1);
+  EXPECT_EQ(in.vars.arrays[0].data[10], 0);
+  EXPECT_EQ(in.vars.arrays[0].data[100], 6);
   in.vars = VariableState();
   in.vars.numericAliases = {{"height", 5}};
   FatalError error = RunError(body);
@@ -211,6 +219,8 @@ TEST_F(DecodeCacheTest, KeptStatementsGiveWhatReadingGives) {
       "for %9=1 to 6\n" + longRest + "\nnext",
       "for %9=1 to 6:if %9>4 add %1,%9:next",
       "for %9=1 to 6\n*inside\nadd %1,1\nnext",
+      "dim ?3[6][2]\nfor %9=1 to 6\nmov ?3[%9][%9 mod 3],%9*%9\nmov ? 3 [ 6 - %9 ][1] , %9\nadd %1,?3[%9][1]\nnext",
+      "dim ?0[6]\nnumalias a,2\nfor %9=0 to 6\nmov ?0[%9],?0[(%9+6) mod 7]+a\nnext\nmov %1,?0[6]",
       "for %9=1 to 6\nsub %1,%9*2\ninc %2\ndec %3:inc % 4 :dec %5;comment\ninc %6\tnext",
       "mov %1,-2147483647\nmov %2,2147483646\nfor %9=1 to 6\ndec %1:inc %2:sub %3,-2147483647\nnext",
       "for %9=1 to 6\nif %9>3 inc %1\nnotif %9>3 dec %2:sub %3,%9\nnext",
@@ -235,6 +245,10 @@ TEST_F(DecodeCacheTest, KeptStatementsGiveWhatReadingGives) {
     Run(body);
     in.script.debugWindowOpen = 0;
     for (int n = 1; n <= 12; ++n) EXPECT_EQ(kept.numbers[n], Num(n)) << "%" << n << " of " << body;
+    ASSERT_EQ(kept.arrays.size(), in.vars.arrays.size()) << body;
+    for (size_t a = 0; a < kept.arrays.size(); ++a) {
+      EXPECT_EQ(kept.arrays[a].data, in.vars.arrays[a].data) << body;
+    }
     EXPECT_EQ(keptLog, in.persist.labelLog.Names()) << body;
     in.persist.labelLog.clear();
   }
