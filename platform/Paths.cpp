@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <unordered_map>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "platform/Encoding.h"
@@ -40,6 +43,33 @@ bool FindCaseInsensitive(int dirFd, const std::string& component, std::string& f
 }
 
 }  // namespace
+
+std::vector<std::string> ResolveNamesInCurrentFolder(const std::vector<std::string>& names) {
+  auto folded = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  std::unordered_map<std::string, size_t> wanted;
+  for (size_t i = 0; i < names.size(); ++i) wanted.emplace(folded(names[i]), i);
+  std::vector<std::string> resolved(names);
+  std::vector<bool> exact(names.size(), false), matched(names.size(), false);
+  DIR* dir = ::opendir(".");
+  if (!dir) return resolved;
+  while (dirent* entry = readdir(dir)) {
+    const auto found = wanted.find(folded(entry->d_name));
+    if (found == wanted.end() || exact[found->second]) continue;
+    const size_t i = found->second;
+    if (names[i] == entry->d_name) {
+      exact[i] = true;
+      resolved[i] = names[i];
+    } else if (!matched[i]) {
+      matched[i] = true;
+      resolved[i] = entry->d_name;
+    }
+  }
+  ::closedir(dir);
+  return resolved;
+}
 
 bool PathExists(const std::string& path) {
   struct stat st;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qandor {
 
@@ -18,6 +19,10 @@ namespace qandor {
 // so the result also names files that are about to be created. A name of
 // PATH_MAX bytes or more is missing and is returned without a look-up.
 std::string ResolvePath(std::string_view sjisName);
+// ResolvePath of many plain names (ASCII, no folder) in the current
+// directory from one listing of it: for each, the entry of exactly that
+// name, else the first equal to it ignoring case, else the name as written.
+std::vector<std::string> ResolveNamesInCurrentFolder(const std::vector<std::string>& names);
 bool PathExists(const std::string& path);
 bool IsRegularFile(const std::string& path);
 

@@ -14,10 +14,11 @@ namespace {
 
 constexpr int kFileCount = 100;
 
-bool ReadScriptFile(const char* name, std::string& out) {
-  std::string path = ResolvePath(name);
+bool ReadFileAt(const std::string& path, std::string& out) {
   return IsRegularFile(path) && ReadWholeFile(path, out);
 }
+
+bool ReadScriptFile(const char* name, std::string& out) { return ReadFileAt(ResolvePath(name), out); }
 
 // What reading a file in text mode yields: CR LF becomes LF and a Ctrl-Z
 // byte ends the text.
@@ -41,9 +42,13 @@ void LoadScrambled(ScriptState& script, const std::string& raw, uint8_t key, con
 void LoadNumbered(ScriptState& script) {
   script.text.clear();
   script.numberedText = 1;
+  // One listing of the folder finds them all (most numbers have no file).
+  std::vector<std::string> names;
+  for (int number = 0; number < kFileCount; ++number) names.push_back(Format("%d.txt", number));
+  const std::vector<std::string> paths = ResolveNamesInCurrentFolder(names);
   for (int number = 0; number < kFileCount; ++number) {
     std::string raw;
-    if (!ReadScriptFile(Format("%d.txt", number).c_str(), raw)) {
+    if (!ReadFileAt(paths[static_cast<size_t>(number)], raw)) {
       script.fileEndOffsets[number] = kMissingFileEnd;
       continue;
     }

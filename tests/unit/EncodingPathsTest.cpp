@@ -55,6 +55,22 @@ TEST_F(PathsTest, KeepsMissingNamesAsWritten) {
   EXPECT_EQ(ResolvePath("nofolder\\X.dat"), "nofolder/X.dat");
 }
 
+// Many names from one listing resolve as ResolvePath resolves each.
+TEST_F(PathsTest, ManyNamesOfTheFolderResolveAsEachAlone) {
+  for (const char* name : {"0.txt", "1.TXT", "2.txt", "2.Txt", "10.tXt"}) {
+    std::FILE* f = std::fopen(name, "wb");
+    std::fclose(f);
+  }
+  const std::vector<std::string> names = {"0.txt", "1.txt", "2.txt", "3.txt", "10.txt", "voice"};
+  const std::vector<std::string> resolved = ResolveNamesInCurrentFolder(names);
+  ASSERT_EQ(resolved.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(resolved[i], ResolvePath(names[i])) << names[i];
+  EXPECT_EQ(resolved[1], "1.TXT");
+  EXPECT_EQ(resolved[2], "2.txt");  // the exact name before another case
+  EXPECT_EQ(resolved[3], "3.txt");
+  EXPECT_EQ(resolved[5], "Voice");
+}
+
 // A long name is resolved in one walk: 2 MiB of "a/" (the folder "a" is a
 // link to itself, so every component exists) or one very long component is
 // either missing at once (beyond PATH_MAX) or walked once.
