@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "script/Labels.h"
+#include "script/MainLoop.h"
 #include "script/ScriptState.h"
 #include "shell/Interpreter.h"
 #include "shell/ProgramExit.h"
@@ -55,6 +56,17 @@ inline void LoadText(Interpreter& in, const std::string& text) {
   in.script.fileEndOffsets.fill(kMissingFileEnd);
   in.script.fileEndOffsets[0] = static_cast<int32_t>(text.size());
   CollectLabels(in);
+}
+
+// Runs the script from `*start` for `statements` statements of the platform.
+inline void RunStatements(Interpreter& in, CountingPlatform& platform, int64_t statements) {
+  platform.statements = 0;
+  platform.budget = statements;
+  JumpToLabel(in, "start");
+  try {
+    RunMainLoop(in, 0);
+  } catch (const ProgramExit&) {
+  }
 }
 
 }  // namespace qandor

@@ -55,13 +55,7 @@ void BM_SavePointStatements(benchmark::State& state) {
   constexpr int64_t kStatements = 200000;
   for (auto _ : state) {
     in.persist.saveOn = static_cast<int>(state.range(0));
-    platform.statements = 0;
-    platform.budget = kStatements;
-    JumpToLabel(in, "start");
-    try {
-      RunMainLoop(in, 0);
-    } catch (const ProgramExit&) {
-    }
+    RunStatements(in, platform, kStatements);
   }
   state.SetItemsProcessed(state.iterations() * kStatements);
 }

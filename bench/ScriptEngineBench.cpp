@@ -54,13 +54,7 @@ void BM_StatementsPerSecond(benchmark::State& state) {
   }
   constexpr int64_t kStatements = 200000;
   for (auto _ : state) {
-    platform.statements = 0;
-    platform.budget = kStatements;
-    JumpToLabel(in, "start");
-    try {
-      RunMainLoop(in, 0);
-    } catch (const ProgramExit&) {
-    }
+    RunStatements(in, platform, kStatements);
   }
   state.SetItemsProcessed(state.iterations() * kStatements);
 }
@@ -88,13 +82,7 @@ void BM_LabelLoopWithALongLog(benchmark::State& state) {
   for (int64_t i = 0; i < state.range(0); ++i) in.persist.labelLog.Add("LABEL" + std::to_string(i));
   constexpr int64_t kStatements = 30000;  // 10000 passes
   for (auto _ : state) {
-    platform.statements = 0;
-    platform.budget = kStatements;
-    JumpToLabel(in, "start");
-    try {
-      RunMainLoop(in, 0);
-    } catch (const ProgramExit&) {
-    }
+    RunStatements(in, platform, kStatements);
   }
   state.SetItemsProcessed(state.iterations() * kStatements / 3);
 }

@@ -78,19 +78,25 @@ int32_t LineEndWithin(const ScriptState& script, int32_t p) {
 
 enum class Outcome { Kept, NotYet, Never };
 
-Outcome KeepAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
-                       StatementForm& form) {
+// The value argument at `argument`, last of the statement: the statement
+// ended where it did, and the form covers the bytes up to its end.
+Outcome KeepValue(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
+                  int32_t argument, StatementForm& form) {
   const ScriptState& script = in.script;
-  const int32_t argument = ReadFixedTargetAndComma(script, command.end, form.target);
-  if (argument < 0) return Outcome::Never;
   const DecodeEntry* value = cache.Find(script, argument, DecodeKind::Expression);
   if (!value) return Outcome::NotYet;
-  // The statement ended where its argument did.
   if (value->end != script.position) return Outcome::NotYet;
   form.value = *value->program;
   form.end = value->end;
   KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
   return Outcome::Kept;
+}
+
+Outcome KeepAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
+                       StatementForm& form) {
+  const int32_t argument = ReadFixedTargetAndComma(in.script, command.end, form.target);
+  if (argument < 0) return Outcome::Never;
+  return KeepValue(in, cache, command, argument, form);
 }
 
 // `mov ?N[..]..,value`: the array number, each subscript kept as the
@@ -113,14 +119,8 @@ Outcome KeepElementAssignment(const Interpreter& in, DecodeCache& cache, const D
   form.subscriptsEnd = p;
   p = SkipBlankBytes(script, p);
   if (ByteAt(script, p) != ',') return Outcome::Never;
-  const DecodeEntry* value = cache.Find(script, p + 1, DecodeKind::Expression);
-  if (!value) return Outcome::NotYet;
-  if (value->end != script.position) return Outcome::NotYet;
-  form.value = *value->program;
-  form.end = value->end;
   // The value's bytes come after the subscripts'.
-  KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
-  return Outcome::Kept;
+  return KeepValue(in, cache, command, p + 1, form);
 }
 
 // `inc %N`, `dec %N`: the target alone.
