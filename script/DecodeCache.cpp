@@ -354,7 +354,8 @@ bool AliasesStillHold(const Interpreter& in, const DecodeProgram& program) {
   const std::vector<NumericAlias>& table = in.vars.numericAliases;
   for (const DecodeAlias& alias : program.aliases) {
     if (static_cast<size_t>(alias.index) >= table.size()) return false;
-    if (table[static_cast<size_t>(alias.index)].name != alias.name) return false;
+    const NumericAlias& entry = table[static_cast<size_t>(alias.index)];
+    if (entry.value != alias.value || entry.name != alias.name) return false;
   }
   return true;
 }

@@ -8,7 +8,7 @@
 // only a reading that ended without error is kept. An entry is used only
 // while the script bytes it was read from (and the few after it that the
 // readers looked at) are unchanged and every alias it used is still the same
-// entry of the alias table; otherwise the position is read anew. With the
+// entry of the alias table with the same value; otherwise the position is read anew. With the
 // debug window open nothing is kept or used, since the readers trace what
 // they read. Errors that depend on values (a variable number out of range,
 // an array subscript, a division by zero) are reported at the script
@@ -48,6 +48,9 @@ struct DecodeOp {
 struct DecodeAlias {
   int32_t index = 0;  // in the numeric alias table
   std::string name;
+  // The value read: a program whose `%alias` was in range when recorded runs
+  // it without a range check, so another value is read anew.
+  int32_t value = 0;
 };
 
 // A command name, a numeric argument, or the numeric comparison of a
@@ -236,7 +239,8 @@ bool SourceStillMatches(const ScriptState& script, int32_t start, const std::str
 // Copies the bytes from `start` up to `end` into `source`, in whole words.
 void KeepSourceBytes(const ScriptState& script, int32_t start, int32_t end, std::string& source);
 
-// Every alias of the program is still the table entry it was when recorded.
+// Every alias of the program is still the table entry it was when recorded,
+// with the same value.
 bool AliasesStillHold(const Interpreter& in, const DecodeProgram& program);
 inline bool AliasesHold(const Interpreter& in, const DecodeProgram& program) {
   return program.aliases.empty() || AliasesStillHold(in, program);

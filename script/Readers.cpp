@@ -251,7 +251,7 @@ int32_t ReadNumberTerm(Interpreter& in) {
   if (!value) ReportError(in, "構文エラー", "数字がくるべきところに数字がありません。");
   if (recording) {
     record(DecodeOp::Kind::Alias, static_cast<int32_t>(recording->aliases.size()));
-    recording->aliases.push_back({NumericAliasIndex(in, value), name});
+    recording->aliases.push_back({NumericAliasIndex(in, value), name, *value});
   }
   if (script.debugWindowOpen) TraceLine(in, NumericAliasTrace(name, *value));
   return *value;

@@ -149,6 +149,36 @@ TEST_F(DecodeCacheTest, AliasesAreLookedUpAgainWhenTheirTableChanged) {
   EXPECT_EQ(error.message, "数字がくるべきところに数字がありません。");
 }
 
+// An alias that names a variable may name one out of range in the new table:
+// the error is reported where reading `%name` reports it, also by a kept
+// statement and a kept comparison.
+TEST_F(DecodeCacheTest, AnAliasGivenAnotherValueIsReportedWhereReadingReportsIt) {
+  const char* const bodies[] = {
+      "for %1=1 to 6\nmov %2,%slot\nnext",
+      "for %1=1 to 6\nadd %2,%slot*2\nnext",
+      "for %1=1 to 6\nif %slot>0 add %2,1\nnext",
+      "for %1=1 to 6\nmov3 %2,1,%slot,3\nnext",
+  };
+  for (const char* body : bodies) {
+    in.vars = VariableState();
+    in.vars.numericAliases = {{"slot", 5}};
+    in.script.callDepth = 0;
+    Run(body);
+    in.vars = VariableState();
+    in.vars.numericAliases = {{"slot", 5000}};
+    in.script.callDepth = 0;
+    const FatalError kept = RunError(body);
+    in.vars = VariableState();
+    in.vars.numericAliases = {{"slot", 5000}};
+    in.script.callDepth = 0;
+    in.script.debugWindowOpen = 1;
+    const FatalError read = RunError(body);
+    in.script.debugWindowOpen = 0;
+    EXPECT_EQ(kept.message, "数字変数%5000は範囲外です（0～4095）。") << body;
+    EXPECT_EQ(SjisToUtf8(kept.composed), SjisToUtf8(read.composed)) << body;
+  }
+}
+
 TEST_F(DecodeCacheTest, AnAliasDefinedAfterAFailedReadingIsFound) {
   Load("late+1 ");
   for (int round = 0; round < 2; ++round) {
