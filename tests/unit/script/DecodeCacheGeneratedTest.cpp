@@ -7,8 +7,8 @@
 // text, the end of the text with and without a line end, literals with
 // leading zeros and at the 32-bit limits, aliases, indirect and out-of-range
 // variables, arrays, limits, division by zero and overflow met at a later
-// round, joined and string conditions, subroutine returns, jumps and the
-// define block.
+// round, joined and string conditions, jumps to labels written in several
+// ways, subroutine returns and the define block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,7 +37,10 @@ class ScriptGenerator {
     std::string head;
     if (Chance(30)) head += "intlimit 2,-50,50\n";
     if (Chance(20)) head += "intlimit 9,0,3\n";
-    head += "dim ?0[12]\nmov %1,1:mov %3,2\n";
+    head += "dim ?0[12]:dim ?1[2][4]\nmov %1,1:mov %3,2\n";
+    // The labels the statements jump to, one of them followed by a statement.
+    head += "goto *main\n*lab\n" + Simple() + (Chance(50) ? ":return" : "\nreturn") + "\n*lab2  " +
+            Simple() + ":return\n*main\n";
     const std::string rounds = std::to_string(5 + Pick(6));
     if (Chance(10)) {
       return "*define\n" + head + "for %8=1 to " + rounds + "\n" + Body() +
@@ -69,7 +72,7 @@ class ScriptGenerator {
   // The text with one byte after its first lines changed.
   std::string Changed(std::string text) {
     static const char kBytes[] = "0123456789+-*/%()<>=& \t:;\nabmodif";
-    const size_t from = text.find("mov %3,2") + 8;
+    const size_t from = text.find("*main") + 5;
     for (int tries = 0; tries < 10 && from < text.size(); ++tries) {
       const size_t at = from + static_cast<size_t>(Pick(static_cast<int>(text.size() - from)));
       if (static_cast<uint8_t>(text[at]) >= 0x80) continue;
@@ -129,8 +132,12 @@ class ScriptGenerator {
       default: return first;
     }
   }
+  std::string Jump() {
+    static const char* const kLabels[] = {"*lab", "*LAB", "* lab", "*lab ", "*lab\t", "*Lab2", "*nolabel"};
+    return std::string(Chance(50) ? "goto " : "gosub ") + kLabels[Pick(safe_ ? 6 : 7)];
+  }
   std::string Simple() {
-    switch (Pick(12)) {
+    switch (Pick(16)) {
       case 0:
       case 1: return "mov " + Target() + Blank() + "," + Expression();
       case 2:
@@ -142,11 +149,19 @@ class ScriptGenerator {
       case 8: return "mov3 %" + Number() + "," + Expression() + "," + Expression() + "," + Expression();
       case 9: return "itoa $1," + Expression() + ":len %5,$1";
       case 10: return "dec %" + Number();
-      default: return "mov ?0[%8]," + Expression();
+      case 11: return "mov ?0[%8]," + Expression();
+      case 12: return "mov ?1[%8 mod 3][" + Expression() + "]," + Expression();
+      case 13:
+        return std::string(Chance(50) ? "inc" : "dec") + Blank() + " %" + Blank() + Number() +
+               (Chance(20) ? "-1" : "");
+      case 14: return "mov ?0[%8]" + Blank() + "," + Expression();
+      default: return "sub %" + Number() + Blank() + "," + Expression();
     }
   }
   std::string Statement() {
-    if (Pick(10) < 5) return Simple();
+    const int k = Pick(10);
+    if (k < 5) return Simple();
+    if (k == 5 && Chance(40)) return Jump();
     std::string s = std::string(Chance(50) ? "if" : "notif") + Blank() + " " + Condition() + Blank();
     for (int i = 1 + Pick(2); i > 0; --i) {
       s += Simple();
