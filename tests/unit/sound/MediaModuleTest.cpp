@@ -53,10 +53,10 @@ class MediaModuleTest : public SoundTest {
     return ::testing::internal::GetCapturedStderr();
   }
 
-  // With `module` in the media module's place: one line with `reason`,
-  // every video refused, only the wave that needs no resampler heard.
-  void ExpectMediaOff(const std::string& module, const char* reason) {
-    SetMediaModulePath(module);
+  // With a module that cannot be loaded in the media module's place: one
+  // line with `reason`, every video refused, only the wave that needs no
+  // resampler heard.
+  void ExpectMediaOff(const char* reason) {
     std::string said = RunEveryKindOfMedia();
     EXPECT_EQ(Count(said, "\n"), 1u) << said;
     EXPECT_EQ(Count(said, "media module libqandor_media.so cannot be loaded"), 1u) << said;
@@ -71,12 +71,33 @@ class MediaModuleTest : public SoundTest {
 };
 
 TEST_F(MediaModuleTest, AMissingModuleIsToldOnceAndTheGameGoesOn) {
-  ExpectMediaOff(folder_ + "/nowhere/libqandor_media.so", "No such file or directory");
+  SetMediaModulePath(folder_ + "/nowhere/libqandor_media.so");
+  ExpectMediaOff("No such file or directory");
 }
 
-TEST_F(MediaModuleTest, ASharedObjectThatIsNoMediaModuleIsRefused) {
-  ExpectMediaOff(QANDOR_TEST_ARCHIVE_PLUGIN, "no qandor_media_module in it");
+// A file in the module's place that is no media module of this program.
+struct WrongModule {
+  const char* name;
+  const char* module;  // null: a text file of the game folder
+  const char* reason;
+};
+
+class WrongMediaModuleTest : public MediaModuleTest, public ::testing::WithParamInterface<WrongModule> {};
+
+TEST_P(WrongMediaModuleTest, IsRefusedAndTheGameGoesOn) {
+  std::string module = GetParam().module ? GetParam().module : folder_ + "/libqandor_media.so";
+  Write(folder_ + "/libqandor_media.so", std::string(256, '#') + " a text file, no shared object\n");
+  SetMediaModulePath(module);
+  ExpectMediaOff(GetParam().reason);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrongMediaModuleTest,
+    ::testing::Values(WrongModule{"NoSharedObject", nullptr, "invalid ELF header"},
+                      WrongModule{"NoEntryPoint", QANDOR_TEST_ARCHIVE_PLUGIN, "no qandor_media_module in it"},
+                      WrongModule{"AnotherVersion", QANDOR_TEST_OTHER_MEDIA_MODULE,
+                                  "built for another version of the program"}),
+    [](const ::testing::TestParamInfo<WrongModule>& info) { return std::string(info.param.name); });
 
 // With the module every kind plays, and nothing is said.
 TEST_F(MediaModuleTest, WithTheModuleEveryKindPlays) {
