@@ -7,6 +7,7 @@
 
 #include "archive/ArchiveState.h"
 #include "platform/Paths.h"
+#include "sound/MediaModule.h"
 
 namespace qandor {
 
@@ -31,6 +32,9 @@ void* LoadPluginModule(ArchiveState& state, const std::string& dllPath) {
   for (const PluginModuleSlot& slot : state.pluginModules)
     if (slot.path == dllPath) return slot.handle;
   if (state.pluginModules.size() >= kPluginModuleSlots) return nullptr;
+  // Before any library a plug-in brings along can take the name of one of
+  // the media module's (sound/MediaModule.h).
+  LoadMediaModuleBeforePlugins();
   void* handle = dlopen(PluginSharedObjectPath(dllPath).c_str(), RTLD_NOW | RTLD_LOCAL);
   state.pluginModules.push_back(PluginModuleSlot{dllPath, handle});
   return handle;

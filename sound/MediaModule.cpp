@@ -16,6 +16,8 @@ struct Loader {
   std::mutex mutex;
   std::string path;  // empty: the place found from the executable
   bool tried = false;
+  bool told = false;  // the failed load was reported
+  std::string error;  // why it failed
   const MediaModuleApi* api = nullptr;
 };
 
@@ -57,6 +59,13 @@ const MediaModuleApi* Load(const std::string& path, std::string& error) {
   return api;
 }
 
+// The first call loads the module; the loader's mutex is held.
+void TryLoad(Loader& loader) {
+  if (loader.tried) return;
+  loader.tried = true;
+  loader.api = Load(loader.path.empty() ? MediaModulePath() : loader.path, loader.error);
+}
+
 }  // namespace
 
 std::string MediaModulePath() {
@@ -73,18 +82,21 @@ std::string MediaModulePath() {
 const MediaModuleApi* TheMediaModule() {
   Loader& loader = TheLoader();
   std::lock_guard<std::mutex> lock(loader.mutex);
-  if (!loader.tried) {
-    loader.tried = true;
-    std::string error;
-    loader.api = Load(loader.path.empty() ? MediaModulePath() : loader.path, error);
-    if (!loader.api) {
-      std::fprintf(stderr,
-                   "qandor: media module %s cannot be loaded (%s); compressed sound, MIDI and video "
-                   "are off\n",
-                   kMediaModuleFile, error.c_str());
-    }
+  TryLoad(loader);
+  if (!loader.api && !loader.told) {
+    loader.told = true;
+    std::fprintf(stderr,
+                 "qandor: media module %s cannot be loaded (%s); compressed sound, MIDI and video "
+                 "are off\n",
+                 kMediaModuleFile, loader.error.c_str());
   }
   return loader.api;
+}
+
+void LoadMediaModuleBeforePlugins() {
+  Loader& loader = TheLoader();
+  std::lock_guard<std::mutex> lock(loader.mutex);
+  TryLoad(loader);
 }
 
 void SetMediaModulePath(const std::string& path) {
@@ -92,6 +104,8 @@ void SetMediaModulePath(const std::string& path) {
   std::lock_guard<std::mutex> lock(loader.mutex);
   loader.path = path;
   loader.tried = false;
+  loader.told = false;
+  loader.error.clear();
   loader.api = nullptr;
 }
 

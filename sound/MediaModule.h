@@ -53,6 +53,15 @@ struct MediaModuleApi {
 // be loaded (reported on standard error the first time only).
 const MediaModuleApi* TheMediaModule();
 
+// Loads the module now, unless it was tried already, before a game's
+// plug-in is loaded. The dynamic loader shares a library by its name: a
+// plug-in that brings a library of its own under the name of one the
+// module needs (FFmpeg's, FluidSynth's, or one of theirs) would otherwise
+// make the module use the game's copy. Loaded first, the module has the
+// system's libraries, and the plug-in shares them, as it did when the
+// program linked them. Says nothing: a failure is told at the first use.
+void LoadMediaModuleBeforePlugins();
+
 // The file the module is loaded from: the first of the places above that
 // exists (the first of them when none does).
 std::string MediaModulePath();

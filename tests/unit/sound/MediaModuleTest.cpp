@@ -99,6 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   "built for another version of the program"}),
     [](const ::testing::TestParamInfo<WrongModule>& info) { return std::string(info.param.name); });
 
+// Loaded ahead of a game's plug-in, a module that is missing says nothing
+// until the game first plays media, and then once.
+TEST_F(MediaModuleTest, ALoadBeforePlugInsLeavesTheReportToTheFirstUse) {
+  SetMediaModulePath(folder_ + "/nowhere/libqandor_media.so");
+  ::testing::internal::CaptureStderr();
+  LoadMediaModuleBeforePlugins();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ExpectMediaOff("No such file or directory");
+}
+
 // With the module every kind plays, and nothing is said.
 TEST_F(MediaModuleTest, WithTheModuleEveryKindPlays) {
   std::string said = RunEveryKindOfMedia();
