@@ -118,24 +118,30 @@ TEST_F(MediaModuleTest, WithTheModuleEveryKindPlays) {
 }
 
 // A wave in the mixer's own format is copied without the resampler: the
-// copy must be what the resampler would give.
+// copy must be what the resampler would give, for no data, less than a
+// frame, a part frame at the end, and more than the resampler takes at once.
 TEST(MediaModulePcmTest, TheMixersOwnFormatIsCopiedAsTheResamplerGivesIt) {
   const MediaModuleApi* media = TheMediaModule();
   ASSERT_NE(media, nullptr);
-  std::vector<uint8_t> data(4 * 5000 + 3);  // a part frame at the end
-  uint32_t seed = 12345;
-  for (uint8_t& b : data) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
   WaveChunks format;
   format.formatTag = kWaveFormatPcm;
   format.channels = 2;
   format.sampleRate = kAudioRate;
   format.bitsPerSample = 16;
   format.blockAlign = 4;
-  PcmClip copied, resampled;
-  std::string error;
-  ASSERT_TRUE(ConvertPcm(format, data.data(), data.size(), copied, error)) << error;
-  ASSERT_TRUE(media->convertPcm(format, data.data(), data.size(), resampled, error)) << error;
-  EXPECT_EQ(copied.samples, resampled.samples);
+  for (size_t bytes : {size_t{0}, size_t{3}, size_t{4 * 5000 + 3}, size_t{4 * 70000 + 2}}) {
+    SCOPED_TRACE(bytes);
+    // From an odd address, where a data chunk after an odd-sized chunk lies.
+    std::vector<uint8_t> data(bytes + 1);
+    uint32_t seed = 12345;
+    for (uint8_t& b : data) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+    PcmClip copied, resampled;
+    std::string error;
+    ASSERT_TRUE(ConvertPcm(format, data.data() + 1, bytes, copied, error)) << error;
+    ASSERT_TRUE(media->convertPcm(format, data.data() + 1, bytes, resampled, error)) << error;
+    EXPECT_EQ(copied.samples.size(), bytes / 4 * 2);
+    EXPECT_EQ(copied.samples, resampled.samples);
+  }
 }
 
 }  // namespace
