@@ -27,8 +27,11 @@ class VideoDecoder;
 struct PcmClip;
 struct WaveChunks;
 
-// Raised whenever this table or the classes it makes change: program and
-// module are built together, and one from another build is refused.
+// Raised whenever this table or the types it passes change, also those of
+// other headers: StreamSource and PcmClip (sound/Mixer.h), WaveChunks
+// (sound/WaveFile.h), MediaAudioStream, VideoDecoder, MidiSynth. Program
+// and module are built together; only this number tells a module of
+// another version, so one whose number differs is refused.
 inline constexpr uint32_t kMediaModuleVersion = 1;
 inline constexpr const char* kMediaModuleFile = "libqandor_media.so";
 inline constexpr const char* kMediaModuleEntry = "qandor_media_module";

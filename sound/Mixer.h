@@ -26,7 +26,8 @@ struct PcmClip {
   size_t Frames() const { return samples.size() / 2; }
 };
 
-// A source decoded or synthesised while it plays.
+// A source decoded or synthesised while it plays. The media module makes
+// them: a change here raises kMediaModuleVersion (sound/MediaModule.h).
 class StreamSource {
  public:
   virtual ~StreamSource() = default;
