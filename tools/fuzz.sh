@@ -19,7 +19,11 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
   echo "fuzzing $name for ${seconds}s"
   dirs=("build-fuzz/corpus-$name")
   [ -d "$corpus" ] && dirs+=("$corpus")
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "${dirs[@]}" \
+  # A damaged sound or video file must not make the decoders ask for one
+  # huge block (FFmpeg's allocations are capped far below this).
+  limits=()
+  case $name in fuzz_media | fuzz_video) limits=(-malloc_limit_mb=512) ;; esac
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "${limits[@]}" -print_final_stats=0 "${dirs[@]}" \
     >"build-fuzz/$name.log" 2>&1 || { echo "FAILED: $name"; tail -40 "build-fuzz/$name.log"; status=1; }
 done
 exit $status
