@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/ShutdownSignals.h"
+
 namespace qandor {
 namespace {
 
@@ -127,12 +129,17 @@ void HeadlessPlatform::StopAudio() {
 
 void HeadlessPlatform::PullAudio() {
   uint64_t target = now_ * kAudioRate / 1000;
-  if (!audioSource_ && !audioOut_.IsOpen()) {
-    renderedFrames_ = target;
-    return;
-  }
   int16_t block[2 * 1024];
   while (renderedFrames_ < target) {
+    // A shutdown signal ends the run: the rest of the clock's jump, and all
+    // sound after it, is not rendered. A long wait with music playing
+    // would otherwise hold up the shutdown for as long as rendering it
+    // takes (minutes of synthesis for an hour's wait).
+    if (ShutdownSignalWaiting()) audioCut_ = true;
+    if (audioCut_ || (!audioSource_ && !audioOut_.IsOpen())) {
+      renderedFrames_ = target;
+      return;
+    }
     size_t n = static_cast<size_t>(std::min<uint64_t>(target - renderedFrames_, 1024));
     if (audioSource_) audioSource_->Render(block, n);
     else std::fill(block, block + 2 * n, int16_t{0});

@@ -173,6 +173,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
 
   AudioSource* audioSource_ = nullptr;
   uint64_t renderedFrames_ = 0;
+  bool audioCut_ = false;  // a shutdown signal came: no more sound is rendered
   WavWriter audioOut_;
   MenuBarEntries menuBar_;
   bool menuBarShown_ = true;

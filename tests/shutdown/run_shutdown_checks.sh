@@ -34,9 +34,11 @@ check_shutdown() {
 
 # Job control: background runs must not start with SIGINT ignored.
 set -m
-# Signals, while the run waits for a click for ever and while a script loops
-# without any wait.
-for case in "TERM 15 click" "INT 2 click" "HUP 1 click" "TERM 15 loop"; do
+# Signals, while the run waits for a click for ever, while a script loops
+# without any wait, and while looping music renders through a wait of weeks
+# (the virtual clock's jump would take far longer to render than the test
+# may run).
+for case in "TERM 15 click" "INT 2 click" "HUP 1 click" "TERM 15 loop" "INT 2 music"; do
   read -r sig number body <<<"$case"
   name="signal-$sig-$body"
   tmp="$work/tmp-$name"
@@ -44,9 +46,16 @@ for case in "TERM 15 click" "INT 2 click" "HUP 1 click" "TERM 15 loop"; do
   # A click wait with no input left ends a headless run; a far time limit
   # keeps it waiting.
   limit=()
-  if [ "$body" = click ]; then last=(click end); limit=(--until-ms 2000000000); else last=('*busy' 'goto *busy'); fi
-  make_game "$name" '*define' globalon game '*start' 'mov %200,42' 'filecreate "started"' "${last[@]}"
+  first=()
+  case "$body" in
+    click) last=(click end); limit=(--until-ms 2000000000) ;;
+    loop) last=('*busy' 'goto *busy') ;;
+    music) first=('play "song.mid"' 'bgm "song.mid"'); last=('wait 2000000000' end); limit=(--until-ms 2000000000) ;;
+  esac
+  make_game "$name" '*define' globalon game '*start' 'mov %200,42' "${first[@]}" 'filecreate "started"' "${last[@]}"
   game="$work/$name"
+  # A quarter-second note.
+  printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\14\0\220\74\144\60\200\74\0\0\377\57\0' >"$game/song.mid"
   TMPDIR="$tmp" "$program" --headless "${limit[@]}" --dump-vars "$work/$name.json" "$game" 2>"$work/$name.err" &
   pid=$!
   for _ in $(seq 200); do [ -e "$game/started" ] && break; sleep 0.05; done
