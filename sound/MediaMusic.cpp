@@ -58,7 +58,7 @@ void PlayMediaMusic(Interpreter& in, const std::string& name, bool loop) {
   if (!midi) {
     stream = MediaAudioStream::Open(file.path, error);
   } else if (MidiSynth* synth = TheSynth(in, s.mediaMidi)) {
-    stream = synth->OpenFile(file.path, loop, error);
+    stream = synth->Open(file.path, loop, error);
   } else {
     error.clear();  // the missing synthesiser was reported already
   }

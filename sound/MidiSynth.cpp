@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "platform/Paths.h"
 #include "sound/MediaModule.h"
+#include "sound/MidiFile.h"
 
 namespace qandor {
 namespace {
@@ -37,6 +39,17 @@ std::shared_ptr<MidiSynth> MidiSynth::Create(std::string& error) {
     return nullptr;
   }
   return media->createMidiSynth(font, error);
+}
+
+std::unique_ptr<StreamSource> MidiSynth::Open(const std::string& path, bool loop, std::string& error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    error = "cannot be read";
+    return nullptr;
+  }
+  error = MidiFileProblem(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!error.empty()) return nullptr;
+  return OpenFile(path, loop, error);
 }
 
 bool MidiSynth::IsMidiFile(const std::string& path) {

@@ -26,9 +26,12 @@ class MidiSynth {
   MidiSynth& operator=(const MidiSynth&) = delete;
 
   // A stream that plays the MIDI file at `path` (looping within the file when
-  // `loop`); null with a reason when it is no readable MIDI file. One stream
+  // `loop`); null with a reason when the file cannot be read or played: not a
+  // MIDI file, damaged, or with nothing to play (sound/MidiFile.h). One stream
   // plays at a time: drop the previous one from the mixer first. The stream
   // may outlive the synthesiser.
+  std::unique_ptr<StreamSource> Open(const std::string& path, bool loop, std::string& error);
+  // The synthesiser's part of Open, for a file that passed the look through.
   virtual std::unique_ptr<StreamSource> OpenFile(const std::string& path, bool loop,
                                                  std::string& error) = 0;
 };

@@ -51,7 +51,7 @@ void PlayMidi(Interpreter& in, const std::string& name, bool loop) {
   MidiSynth* synth = TheSynth(in, in.sound.midi);
   if (!synth) return;
   std::string error;
-  std::unique_ptr<StreamSource> stream = synth->OpenFile(file.path, loop, error);
+  std::unique_ptr<StreamSource> stream = synth->Open(file.path, loop, error);
   if (!stream) {
     ReportSoundProblem(name, error);
     return;

@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <fluidsynth.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "sound/MidiSynth.h"
 #include "sound/media/MediaParts.h"
@@ -17,14 +22,32 @@ struct Synthesiser {
   }
 };
 
+// FluidSynth loops a file by loading it again the moment it ends, inside
+// the render call. A file it cannot load, or whose tracks all end at their
+// first tick, would be loaded again for ever there, and the render call
+// would never return. So a stream plays its file once, and only lets
+// FluidSynth loop it once the file has shown it can: its first event reached
+// the synthesiser (so it loaded) and it lasts at least one tick (so each
+// pass takes time).
 class MidiStream : public StreamSource {
  public:
-  MidiStream(std::shared_ptr<Synthesiser> owner, fluid_player_t* player)
-      : owner_(std::move(owner)), player_(player) {}
+  MidiStream(std::shared_ptr<Synthesiser> owner, bool loop) : owner_(std::move(owner)), loopAsked_(loop) {}
   ~MidiStream() override {
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    if (player_) {
+      fluid_player_stop(player_);
+      delete_fluid_player(player_);
+    }
     fluid_synth_system_reset(owner_->synth);
+  }
+  // Starts playing the file's bytes (FluidSynth keeps a copy, so every pass
+  // plays the same file); false when FluidSynth cannot make a player.
+  bool Start(const std::string& bytes) {
+    player_ = new_fluid_player(owner_->synth);
+    if (!player_) return false;
+    fluid_player_set_playback_callback(player_, &MidiStream::Deliver, this);
+    if (fluid_player_add_mem(player_, bytes.data(), bytes.size()) != FLUID_OK) return false;
+    fluid_player_set_loop(player_, 1);
+    return fluid_player_play(player_) == FLUID_OK;
   }
   size_t Read(int16_t* out, size_t frames) override {
     if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return 0;
@@ -33,9 +56,43 @@ class MidiStream : public StreamSource {
   }
 
  private:
+  // Every event of the file on its way to the synthesiser (called inside
+  // the render call, before the player looks for the end of the pass).
+  static int Deliver(void* data, fluid_midi_event_t* event) {
+    auto* self = static_cast<MidiStream*>(data);
+    if (self->loopAsked_) {
+      self->loopAsked_ = false;
+      if (fluid_player_get_total_ticks(self->player_) > 0) fluid_player_set_loop(self->player_, -1);
+    }
+    return fluid_synth_handle_midi_event(self->owner_->synth, event);
+  }
+
   std::shared_ptr<Synthesiser> owner_;
-  fluid_player_t* player_;
+  fluid_player_t* player_ = nullptr;
+  bool loopAsked_;  // until the first event: whether to loop once the file plays
 };
+
+// The whole of a regular file (a FIFO or device is refused without
+// blocking); false when it cannot be read.
+bool ReadMidiBytes(const std::string& path, std::string& out) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  out.clear();
+  char block[16384];
+  while (ok) {
+    ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    out.append(block, static_cast<size_t>(got));
+  }
+  close(fd);
+  return ok;
+}
 
 class FluidMidiSynth final : public MidiSynth {
  public:
@@ -74,23 +131,17 @@ std::shared_ptr<MidiSynth> CreateFluidSynth(const std::string& font, std::string
 bool IsMidiFileForFluidSynth(const std::string& path) { return fluid_is_midifile(path.c_str()) != 0; }
 
 std::unique_ptr<StreamSource> FluidMidiSynth::OpenFile(const std::string& path, bool loop, std::string& error) {
-  if (!fluid_is_midifile(path.c_str())) {
-    error = "not a MIDI file";
+  std::string bytes;
+  if (!ReadMidiBytes(path, bytes)) {
+    error = "cannot be read";
     return nullptr;
   }
-  fluid_player_t* player = new_fluid_player(impl_->synth);
-  if (!player) {
+  auto stream = std::make_unique<MidiStream>(impl_, loop);
+  if (!stream->Start(bytes)) {
     error = "FluidSynth cannot make a player";
     return nullptr;
   }
-  if (fluid_player_add(player, path.c_str()) != FLUID_OK) {
-    delete_fluid_player(player);
-    error = "not a MIDI file";
-    return nullptr;
-  }
-  fluid_player_set_loop(player, loop ? -1 : 1);
-  fluid_player_play(player);
-  return std::make_unique<MidiStream>(impl_, player);
+  return stream;
 }
 
 }  // namespace qandor

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "SoundFixture.h"
@@ -7,6 +8,7 @@
 #include "shell/MenuCommands.h"
 #include "sound/MidiSynth.h"
 #include "sound/Mixer.h"
+#include "sound/Music.h"
 #include "sound/SoundDevice.h"
 
 namespace qandor::test {
@@ -158,6 +160,95 @@ TEST_F(MusicTest, MediaMusicPlaysMidiFiles) {
   Run("play \"other.mid\"\nbgm \"song.mid\"\nwait 500");
   EXPECT_TRUE(TheMixer(in).IsPlaying(kMediaSlot));
   EXPECT_TRUE(TheMixer(in).IsPlaying(kMidiSlot));
+}
+
+// A rest of a quarter second, then a quarter-second note: the first event
+// the synthesiser gets comes late in the pass.
+std::string RestThenNoteMidi() {
+  return MidiHeader(0, 1) + MidiTrack(Bytes({48, 0x90, 60, 100, 48, 0x80, 60, 0}) + kMidiEnd);
+}
+
+TEST_F(MusicTest, MidiLoopsUntilStoppedAndPlaysOnceOtherwise) {
+  if (SoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  Write("song.mid", RestThenNoteMidi());
+  struct Case {
+    const char* command;
+    bool looping;
+  } cases[] = {{"play", true}, {"playonce", false}, {"bgm", true}, {"bgmonce", false}};
+  for (const Case& c : cases) {
+    const size_t at = platform.RenderedAudioFrames();
+    Run(std::string(c.command) + " \"song.mid\"\nwait 5000");
+    // The sixth pass of half a second still sounds; one pass has long died away.
+    const long late = NonSilent(Left(), at + 4 * 44100 + 11025, at + 5 * 44100);
+    if (c.looping) EXPECT_GT(late, 2000) << c.command;
+    else EXPECT_EQ(late, 0) << c.command;
+    Run("playstop\nbgmstop");
+  }
+}
+
+// Damaged files and files with nothing to play: one line each, nothing
+// plays, and the game goes on.
+TEST_F(MusicTest, AMidiFileWithNothingToPlayIsReportedAndSkipped) {
+  if (SoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  struct File {
+    const char* what;
+    std::string bytes;
+  } files[] = {
+      {"the tag alone", "MThd"},
+      {"an empty track", MidiHeader(0, 1) + MidiTrack("")},
+      {"every event at the first tick", MidiHeader(0, 1) + MidiTrack(Bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + kMidiEnd)},
+  };
+  for (const File& f : files) {
+    Write("bad.mid", f.bytes);
+    for (const char* command : {"play", "playonce", "bgm"}) {
+      const uint32_t began = platform.Now();
+      ::testing::internal::CaptureStderr();
+      Run(std::string(command) + " \"bad.mid\"\nwait 300\nmov %1,7");
+      const std::string said = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(said.rfind("qandor: sound bad.mid: ", 0), 0u) << f.what << ", " << command << ": " << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << f.what << ", " << command << ": " << said;
+      EXPECT_EQ(in.vars.numbers[1], 7);
+      EXPECT_GE(platform.Now() - began, 300u);
+      EXPECT_FALSE(TheMixer(in).IsPlaying(kMidiSlot)) << f.what << ", " << command;
+      EXPECT_FALSE(TheMixer(in).IsPlaying(kMediaSlot)) << f.what << ", " << command;
+      in.vars.numbers[1] = 0;
+    }
+  }
+}
+
+// Asked to loop a file that it cannot load, or that ends at its first tick,
+// the synthesiser plays it once and the stream ends: a loop over it would
+// start again at once, for ever, inside one render call.
+TEST_F(MusicTest, TheSynthesiserLoopsOnlyAFileThatPlays) {
+  if (SoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  MidiSynth* synth = TheSynth(in, in.sound.midi);
+  ASSERT_NE(synth, nullptr);
+  struct File {
+    const char* what;
+    std::string bytes;
+  } files[] = {
+      {"the tag alone", "MThd"},
+      {"the header alone", MidiHeader(0, 1)},
+      {"an empty track", MidiHeader(0, 1) + MidiTrack("")},
+      {"every event at the first tick", MidiHeader(0, 1) + MidiTrack(Bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + kMidiEnd)},
+      {"more tracks than load", MidiHeader(1, 128) + MidiTrack(kMidiNote + kMidiEnd)},
+  };
+  std::vector<int16_t> block(2 * 4410);
+  for (const File& f : files) {
+    Write("bad.mid", f.bytes);
+    std::string error;
+    std::unique_ptr<StreamSource> stream = synth->OpenFile("bad.mid", true, error);
+    ASSERT_TRUE(stream) << f.what << ": " << error;
+    int blocks = 0;  // of 100 ms
+    while (blocks < 100 && stream->Read(block.data(), 4410) == 4410) ++blocks;
+    EXPECT_LT(blocks, 100) << f.what << " still plays after 10 s";
+  }
+  // A file that plays loops.
+  Write("song.mid", RestThenNoteMidi());
+  std::string error;
+  std::unique_ptr<StreamSource> stream = synth->OpenFile("song.mid", true, error);
+  ASSERT_TRUE(stream) << error;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(stream->Read(block.data(), 4410), 4410u) << i;
 }
 
 // `play` takes a wave as well as a MIDI file; the wave player refuses a MIDI

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,25 @@ inline std::string FlatWave(size_t frames, int16_t value) {
   }
   return WaveBytes(PcmFormat(2, 44100, 16), data, static_cast<uint32_t>(data.size()));
 }
+
+// Bytes given as numbers (MIDI data is full of zeros).
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+inline std::string Big32(uint32_t v) { return Bytes({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)}); }
+// A standard MIDI file's header, and a track chunk around event bytes.
+inline std::string MidiHeader(int format, int tracks, int division = 96) {
+  return "MThd" + Big32(6) + Bytes({format >> 8, format & 0xFF, tracks >> 8, tracks & 0xFF, division >> 8, division & 0xFF});
+}
+inline std::string MidiTrack(const std::string& events) {
+  return "MTrk" + Big32(static_cast<uint32_t>(events.size())) + events;
+}
+// Middle C for a quarter note (48 ticks: 0.25 s at the default tempo), and
+// the end of a track.
+inline const std::string kMidiNote = Bytes({0, 0x90, 60, 100, 48, 0x80, 60, 0});
+inline const std::string kMidiEnd = Bytes({0, 0xFF, 0x2F, 0});
 
 class SoundTest : public ::testing::Test {
  protected:
