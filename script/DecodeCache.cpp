@@ -274,9 +274,10 @@ void KeepSource(const ScriptState& script, int32_t start, int32_t end, int looka
   }
 }
 
-// A program replaced keeps its buffers.
-DecodeProgram& ProgramFrom(std::unique_ptr<DecodeProgram>& slot, const DecodeRecording& recording) {
-  if (!slot) slot = std::make_unique<DecodeProgram>();
+// A program replaced keeps its buffers, unless a kept statement still
+// shares it.
+DecodeProgram& ProgramFrom(std::shared_ptr<DecodeProgram>& slot, const DecodeRecording& recording) {
+  if (!slot || slot.use_count() > 1) slot = std::make_shared<DecodeProgram>();
   DecodeProgram& program = *slot;
   // A join of a single operand ("." alone, as a subscript `[%n]` is) changes
   // nothing and cannot fail: it is left out.

@@ -107,10 +107,11 @@ struct StatementForm {
   int32_t end = 0;         // the script position after the statement
   int32_t lineEnd = 0;     // If, NotIf: the position after the line, when the condition fails
   std::string source;      // whole words of eight bytes
-  DecodeProgram value;     // Assign, Add, Sub: the argument; If, NotIf: the left side
-  DecodeProgram right;     // If, NotIf: the right side
+  // The programs are those of the argument entries, shared with them.
+  std::shared_ptr<const DecodeProgram> value;  // Assign, Add, Sub: the argument; If, NotIf: the left side
+  std::shared_ptr<const DecodeProgram> right;  // If, NotIf: the right side
   // AssignElement: the subscripts, and where their checks report errors.
-  std::vector<DecodeProgram> subscripts;
+  std::vector<std::shared_ptr<const DecodeProgram>> subscripts;
   int32_t subscriptsEnd = 0;
   // Goto, Gosub: the label's index in the label table and its name there.
   int32_t labelIndex = 0;
@@ -132,8 +133,9 @@ struct DecodeEntry {
   uint8_t sourceLength = 0;
   char source[kInlineSource] = {};
   CommandHandler handler = nullptr;
-  std::unique_ptr<DecodeProgram> program;  // a condition's left argument
-  std::unique_ptr<DecodeProgram> right;    // a condition's right argument
+  // Shared with the kept statements made from them.
+  std::shared_ptr<DecodeProgram> program;  // a condition's left argument
+  std::shared_ptr<DecodeProgram> right;    // a condition's right argument
   uint8_t comparison = 0;                  // a condition's operator
   // A command's whole statement, once it has been run as usual with its
   // arguments kept; `statementRuns` counts those runs while none is kept.

@@ -86,7 +86,7 @@ Outcome KeepValue(const Interpreter& in, DecodeCache& cache, const DecodeEntry& 
   const DecodeEntry* value = cache.Find(script, argument, DecodeKind::Expression);
   if (!value) return Outcome::NotYet;
   if (value->end != script.position) return Outcome::NotYet;
-  form.value = *value->program;
+  form.value = value->program;
   form.end = value->end;
   KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
   return Outcome::Kept;
@@ -111,7 +111,7 @@ Outcome KeepElementAssignment(const Interpreter& in, DecodeCache& cache, const D
   while (ByteAt(script, p) == '[') {
     const DecodeEntry* subscript = cache.Find(script, p + 1, DecodeKind::Expression);
     if (!subscript) return Outcome::NotYet;
-    form.subscripts.push_back(*subscript->program);
+    form.subscripts.push_back(subscript->program);
     p = SkipBlankBytes(script, subscript->end);
     if (ByteAt(script, p) != ']') return Outcome::Never;
     ++p;
@@ -175,8 +175,8 @@ Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEnt
   if (lineEnd < 0) return Outcome::Never;
   // The statement ended after its condition or after its line.
   if (script.position != after && script.position != lineEnd) return Outcome::NotYet;
-  form.value = *condition->program;
-  form.right = *condition->right;
+  form.value = condition->program;
+  form.right = condition->right;
   for (int order = -1; order <= 1; ++order) {
     if (NumericComparisonHolds(condition->comparison, order, 0)) form.holdsFor |= 1u << (order + 1);
   }
@@ -198,8 +198,8 @@ bool FormHolds(const Interpreter& in, const StatementForm& form) {
   if (!SourceStillMatches(in.script, in.script.position, form.source)) return false;
   if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
   if (form.kind == StatementForm::Kind::AssignElement) {
-    for (const DecodeProgram& subscript : form.subscripts) {
-      if (!AliasesHold(in, subscript)) return false;
+    for (const auto& subscript : form.subscripts) {
+      if (!AliasesHold(in, *subscript)) return false;
     }
   }
   if (form.kind == StatementForm::Kind::Goto || form.kind == StatementForm::Kind::Gosub) {
@@ -207,10 +207,10 @@ bool FormHolds(const Interpreter& in, const StatementForm& form) {
     return KeptLabel(in.script, form) &&
            (form.kind == StatementForm::Kind::Goto || in.script.callDepth < kCallStackSize);
   }
-  if (!AliasesHold(in, form.value)) return false;
+  if (!AliasesHold(in, *form.value)) return false;
   if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
   return !(form.kind == StatementForm::Kind::If || form.kind == StatementForm::Kind::NotIf) ||
-         AliasesHold(in, form.right);
+         AliasesHold(in, *form.right);
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
   VariableState& vars = in.vars;
   switch (form->kind) {
     case StatementForm::Kind::Assign: {
-      const int32_t value = RunProgram(in, form->value);
+      const int32_t value = RunProgram(in, *form->value);
       in.script.position = form->end;
       vars.numbers[static_cast<size_t>(form->target)] = value;
       ApplyIntLimits(in);
@@ -230,17 +230,17 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
     case StatementForm::Kind::AssignElement: {
       std::vector<int32_t>& subscripts = in.script.decodeCache->subscripts;
       subscripts.clear();
-      for (const DecodeProgram& subscript : form->subscripts) subscripts.push_back(RunProgram(in, subscript));
+      for (const auto& subscript : form->subscripts) subscripts.push_back(RunProgram(in, *subscript));
       in.script.position = form->subscriptsEnd;
       CheckArrayReference(in, form->target, subscripts, 1);
-      const int32_t value = RunProgram(in, form->value);
+      const int32_t value = RunProgram(in, *form->value);
       in.script.position = form->end;
       SetArrayElement(in, form->target, subscripts, value);  // arrays are not limited
       return true;
     }
     case StatementForm::Kind::Add:
     case StatementForm::Kind::Sub: {
-      const int32_t value = RunProgram(in, form->value);
+      const int32_t value = RunProgram(in, *form->value);
       in.script.position = form->end;
       int32_t& variable = vars.numbers[static_cast<size_t>(form->target)];
       variable = form->kind == StatementForm::Kind::Add ? Wrap(int64_t{variable} + value)
@@ -268,8 +268,8 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
       return false;
     case StatementForm::Kind::If:
     case StatementForm::Kind::NotIf: {
-      const int32_t left = RunProgram(in, form->value);
-      const int32_t right = RunProgram(in, form->right);
+      const int32_t left = RunProgram(in, *form->value);
+      const int32_t right = RunProgram(in, *form->right);
       const int order = (left > right) - (left < right);
       const int holds = (form->holdsFor >> (order + 1)) & 1;
       const int fails = form->kind == StatementForm::Kind::If ? 0 : 1;
