@@ -139,7 +139,7 @@ struct DecodeEntry {
   uint8_t comparison = 0;                  // a condition's operator
   // A command's whole statement, once it has been run as usual with its
   // arguments kept; `statementRuns` counts those runs while none is kept.
-  uint8_t statementRuns = 0;
+  uint8_t statementRuns = 0;  // UINT8_MAX: never kept
   std::unique_ptr<StatementForm> statement;
 };
 

@@ -214,7 +214,7 @@ bool RunCommand(Interpreter& in, int definePass) {
   } else if (entry && DecodeCache::Matches(in.script, *entry)) {
     in.script.position = entry->end;
     DispatchTo(in, entry->handler, definePass);
-    if (!entry->statement && entry->statementRuns < kStatementRunsKept) {
+    if (!entry->statement && MayKeepStatement(in.script, entry->statementRuns)) {
       KeepStatementForm(in, *cache, start);
     }
   } else {

@@ -84,6 +84,10 @@ struct ScriptState {
 
   // Debug facilities.
   int debugWindowOpen = 0;
+  // The runs of a kept command name before its whole statement is kept:
+  // shorter loops would not repay making it. Tests lower it to reach kept
+  // statements in a few rounds.
+  int runsBeforeKeepingStatements = 16;
   int debugStepChecked = 0;
   std::string debugTrace;  // the debug window's text
   // Receives every piece added to the trace (the headless window, --trace).

@@ -282,8 +282,8 @@ bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
 
 void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   DecodeEntry* command = cache.CommandAt(start);
-  if (!command || command->statement || command->statementRuns >= kStatementRunsKept) return;
-  if (++command->statementRuns < 2) return;
+  if (!command || command->statement || !MayKeepStatement(in.script, command->statementRuns)) return;
+  if (++command->statementRuns < in.script.runsBeforeKeepingStatements) return;
   static const CommandHandler kMov = FindCommand("mov");
   static const CommandHandler kAdd = FindCommand("add");
   static const CommandHandler kIf = FindCommand("if");
@@ -317,7 +317,7 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   if (outcome == Outcome::Kept) {
     command->statement = std::make_unique<StatementForm>(std::move(form));
   } else if (outcome == Outcome::Never) {
-    command->statementRuns = kStatementRunsKept;
+    command->statementRuns = UINT8_MAX;
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "script/ScriptState.h"
+
 namespace qandor {
 
 struct Interpreter;
@@ -19,11 +21,15 @@ class DecodeCache;
 // Runs the statement kept with the command entry at the script position (the
 // command's start); false when there is none or it no longer holds, and the
 // command is then run as usual.
-// A statement is kept at the second run of its kept command name (so that
-// statements run only a few times cost nothing), or later while its
+// A statement is kept at the run of its kept command name that
+// ScriptState::runsBeforeKeepingStatements gives (so that statements run
+// only a few times cost nothing), or at the next few runs while its
 // arguments were not kept yet (their slots taken by other positions); after
-// this many runs it is always run as usual.
-inline constexpr uint8_t kStatementRunsKept = 5;
+// those it is always run as usual.
+inline constexpr int kStatementTries = 3;
+inline bool MayKeepStatement(const ScriptState& script, int runs) {
+  return runs < script.runsBeforeKeepingStatements + kStatementTries;
+}
 
 bool RunStatementForm(Interpreter& in, const DecodeEntry& entry);
 // After the command at `start` ran as usual: keeps its whole statement when

@@ -61,6 +61,7 @@ Ending Run(const uint8_t* data, size_t size, bool readAnew) {
   EmptyCurrentFolder();
   NullPlatform platform(1, 4000);
   Interpreter in(platform);
+  in.script.runsBeforeKeepingStatements = 2;  // loops of fuzz inputs are short
   in.script.text.assign(reinterpret_cast<const char*>(data), size);
   in.script.numberedText = 1;
   in.script.fileEndOffsets.fill(kMissingFileEnd);

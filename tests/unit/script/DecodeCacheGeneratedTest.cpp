@@ -224,6 +224,8 @@ class ToggledPlatform : public FakePlatform {
 // have run other scripts before (its cache kept).
 Ending RunScript(Interpreter& in, FakePlatform& platform, const std::string& text,
                  const AliasTable& aliases, bool readAnew) {
+  // Whole statements from the second run of a kept command, as the rounds are few.
+  in.script.runsBeforeKeepingStatements = 2;
   in.vars = VariableState();
   in.vars.numericAliases = aliases;
   ScriptState& script = in.script;

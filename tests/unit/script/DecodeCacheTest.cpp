@@ -14,6 +14,10 @@ namespace {
 
 class DecodeCacheTest : public CommandTest {
  protected:
+  // Whole statements from the second run of a kept command, so that loops of
+  // six rounds use them.
+  DecodeCacheTest() { in.script.runsBeforeKeepingStatements = 2; }
+
   // The error of `body`, run once as usual and once with every reading done
   // anew (the debug window keeps nothing); both must report the same.
   FatalError SameErrorBothWays(const std::string& body) {
@@ -282,6 +286,24 @@ TEST_F(DecodeCacheTest, KeptStatementsGiveWhatReadingGives) {
     EXPECT_EQ(keptLog, in.persist.labelLog.Names()) << body;
     in.persist.labelLog.clear();
   }
+}
+
+// With the threshold a game runs with, loops longer than it keep whole
+// statements from there on.
+TEST_F(DecodeCacheTest, LongLoopsKeepStatementsAtTheGamesThreshold) {
+  in.script.runsBeforeKeepingStatements = ScriptState().runsBeforeKeepingStatements;
+  const std::string body =
+      "dim ?0[3]\n*again\ninc %9\nmov %1,%9*7 mod 11\nadd %2,%1\nif %1>5 sub %3,%1\n"
+      "mov ?0[%9 mod 4],%1\nif %9<" + std::to_string(3 * in.script.runsBeforeKeepingStatements) +
+      " goto *again";
+  Run(body);
+  const VariableState kept = in.vars;
+  in.vars = VariableState();
+  in.script.debugWindowOpen = 1;
+  Run(body);
+  in.script.debugWindowOpen = 0;
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(kept.numbers[n], Num(n)) << "%" << n;
+  EXPECT_EQ(kept.arrays[0].data, in.vars.arrays[0].data);
 }
 
 TEST_F(DecodeCacheTest, KeptStatementsStoreWithinIntLimits) {
