@@ -221,36 +221,39 @@ bool DecodeCache::Admit(int32_t start, DecodeKind kind) {
   return false;
 }
 
-void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t end,
-                               CommandHandler handler) {
-  const size_t size = PaddedSize(static_cast<size_t>(end - start) + 1);
-  if (size > DecodeEntry::kInlineSource) return;
-  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Command)];
+DecodeEntry& DecodeCache::Claim(int32_t start, DecodeKind kind, int32_t end) {
+  DecodeEntry& entry = slots_[Slot(start, kind)];
   entry.start = start;
   entry.seen = -1;
-  entry.kind = DecodeKind::Command;
+  entry.kind = kind;
   entry.end = end;
-  entry.handler = handler;
-  entry.sourceLength = static_cast<uint8_t>(size);
   entry.statementRuns = 0;
   entry.statement.reset();
+  return entry;
+}
+
+DecodeEntry* DecodeCache::ClaimInline(const ScriptState& script, int32_t start, DecodeKind kind,
+                                      int32_t end) {
+  const size_t size = PaddedSize(static_cast<size_t>(end - start) + 1);
+  if (size > DecodeEntry::kInlineSource) return nullptr;
+  DecodeEntry& entry = Claim(start, kind, end);
+  entry.sourceLength = static_cast<uint8_t>(size);
   CopySource(script, start, entry.source, size);
+  return &entry;
+}
+
+void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t end,
+                               CommandHandler handler) {
+  if (DecodeEntry* entry = ClaimInline(script, start, DecodeKind::Command, end)) entry->handler = handler;
 }
 
 void DecodeCache::StoreLabel(const ScriptState& script, int32_t start, int32_t end,
                              std::string logKey) {
-  const size_t size = PaddedSize(static_cast<size_t>(end - start) + 1);
-  if (size > DecodeEntry::kInlineSource) return;
-  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Label)];
-  entry.start = start;
-  entry.seen = -1;
-  entry.kind = DecodeKind::Label;
-  entry.end = end;
-  entry.sourceLength = static_cast<uint8_t>(size);
-  CopySource(script, start, entry.source, size);
-  if (!entry.statement) entry.statement = std::make_unique<StatementForm>();
-  entry.statement->kind = StatementForm::Kind::Label;
-  entry.statement->logKey = std::move(logKey);
+  DecodeEntry* entry = ClaimInline(script, start, DecodeKind::Label, end);
+  if (!entry) return;
+  entry->statement = std::make_unique<StatementForm>();
+  entry->statement->kind = StatementForm::Kind::Label;
+  entry->statement->logKey = std::move(logKey);
 }
 
 DecodeEntry* DecodeCache::CommandAt(int32_t start) {
@@ -300,24 +303,14 @@ DecodeProgram& ProgramFrom(std::shared_ptr<DecodeProgram>& slot, const DecodeRec
 
 void DecodeCache::StoreExpression(const ScriptState& script, int32_t start, int32_t end,
                                   int lookahead, const DecodeRecording& recording) {
-  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Expression)];
-  entry.start = start;
-  entry.seen = -1;
-  entry.kind = DecodeKind::Expression;
-  entry.end = end;
-  entry.statement.reset();
+  DecodeEntry& entry = Claim(start, DecodeKind::Expression, end);
   KeepSource(script, start, end, lookahead, entry, ProgramFrom(entry.program, recording));
 }
 
 void DecodeCache::StoreCondition(const ScriptState& script, int32_t start, int32_t end,
                                  int lookahead, const DecodeRecording& left, uint8_t comparison,
                                  const DecodeRecording& right) {
-  DecodeEntry& entry = slots_[Slot(start, DecodeKind::Condition)];
-  entry.start = start;
-  entry.seen = -1;
-  entry.kind = DecodeKind::Condition;
-  entry.end = end;
-  entry.statement.reset();
+  DecodeEntry& entry = Claim(start, DecodeKind::Condition, end);
   entry.comparison = comparison;
   ProgramFrom(entry.right, right);
   KeepSource(script, start, end, lookahead, entry, ProgramFrom(entry.program, left));

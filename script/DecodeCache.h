@@ -195,6 +195,12 @@ class DecodeCache {
   std::vector<int32_t> subscripts;
 
  private:
+  // The slot of `start` for a new entry read at [start, end): whatever it
+  // held before is dropped.
+  DecodeEntry& Claim(int32_t start, DecodeKind kind, int32_t end);
+  // The same with the source bytes (and the byte at `end`) kept in the slot;
+  // nullptr, and nothing claimed, when they do not fit.
+  DecodeEntry* ClaimInline(const ScriptState& script, int32_t start, DecodeKind kind, int32_t end);
   // Slots of the direct-mapped table: a position whose slot another position
   // took is simply read again.
   static constexpr size_t kSlotBits = 14;

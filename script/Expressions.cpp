@@ -139,8 +139,6 @@ std::vector<Token> ToPostfix(Interpreter& in, const std::vector<Token>& tokens) 
   return out;
 }
 
-int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
 // 32-bit integer arithmetic: + - * wrap around; division truncates toward
 // zero; the remainder has the sign of the left operand.
 int32_t Apply(Interpreter& in, char op, int32_t left, int32_t right) {

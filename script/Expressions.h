@@ -9,6 +9,9 @@ namespace qandor {
 
 struct Interpreter;
 
+// 32-bit arithmetic that wraps like the machine does instead of overflowing.
+inline int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
 int32_t EvaluateExpression(Interpreter& in);
 // The arithmetic of a numeric argument: its operands in reading order joined
 // by a postfix skeleton ('.' takes the next operand; '+', '-', '*', '/', '%'

@@ -202,28 +202,35 @@ void RunTextLine(Interpreter& in, int definePass) {
   if (in.shell.restartRequested) ResetToStart(in);
 }
 
-// Runs one command; returns true when the loop is to return to its caller.
-// A command name read before at this position is not read again.
-bool RunCommand(Interpreter& in, int definePass) {
-  DecodeCache* cache = UsableDecodeCache(in.script);
-  const int32_t start = in.script.position;
-  // A kept statement covers its command name's bytes too.
-  const DecodeEntry* entry = cache ? cache->Candidate(start, DecodeKind::Command) : nullptr;
-  if (entry && entry->statement && RunStatementForm(in, *entry)) {
-    // run whole
-  } else if (entry && DecodeCache::Matches(in.script, *entry)) {
+// Runs the command at `start` by its name: kept before (`entry`, whose bytes
+// are not checked yet, or nullptr) or read now.
+void DispatchCommand(Interpreter& in, DecodeCache* cache, const DecodeEntry* entry, int32_t start,
+                     int definePass) {
+  if (entry && DecodeCache::Matches(in.script, *entry)) {
     in.script.position = entry->end;
     DispatchTo(in, entry->handler, definePass);
     if (!entry->statement && MayKeepStatement(in.script, entry->statementRuns)) {
       KeepStatementForm(in, *cache, start);
     }
-  } else {
-    std::string name;
-    ReadName(in, name);
-    CommandHandler handler =
-        cache && cache->Admit(start, DecodeKind::Command) ? FindCommand(name) : nullptr;
-    if (handler) cache->StoreCommand(in.script, start, in.script.position, handler);
-    Dispatch(in, name, definePass);
+    return;
+  }
+  std::string name;
+  ReadName(in, name);
+  CommandHandler handler =
+      cache && cache->Admit(start, DecodeKind::Command) ? FindCommand(name) : nullptr;
+  if (handler) cache->StoreCommand(in.script, start, in.script.position, handler);
+  Dispatch(in, name, definePass);
+}
+
+// Runs one command; returns true when the loop is to return to its caller.
+// A command read before at this position is not read again; a whole
+// statement kept there (it covers the name's bytes too) runs at once.
+bool RunCommand(Interpreter& in, int definePass) {
+  DecodeCache* cache = UsableDecodeCache(in.script);
+  const int32_t start = in.script.position;
+  const DecodeEntry* entry = cache ? cache->Candidate(start, DecodeKind::Command) : nullptr;
+  if (!entry || !entry->statement || !RunStatementForm(in, *entry)) {
+    DispatchCommand(in, cache, entry, start, definePass);
   }
   if (in.script.debugWindowOpen && in.script.debugStepChecked) {
     ShowMessageBoxPaused(in, "ステップ実行中", "ステップ実行", MessageBoxKind::Ok,

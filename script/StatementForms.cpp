@@ -23,8 +23,6 @@ constexpr size_t kMaxKeptLabel = 64;
 // (its bytes are then part of the form); otherwise the rest is scanned.
 constexpr int32_t kMaxKeptLine = 96;
 
-int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
 int32_t SkipBlankBytes(const ScriptState& script, int32_t p) {
   while (IsBlank(ByteAt(script, p))) ++p;
   return p;
@@ -194,23 +192,21 @@ const Label* KeptLabel(const ScriptState& script, const StatementForm& form) {
   return &script.labels[index];
 }
 
+// The form's bytes are unchanged, and what it read besides them still
+// holds: its aliases, its label.
 bool FormHolds(const Interpreter& in, const StatementForm& form) {
+  using Kind = StatementForm::Kind;
   if (!SourceStillMatches(in.script, in.script.position, form.source)) return false;
-  if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
-  if (form.kind == StatementForm::Kind::AssignElement) {
-    for (const auto& subscript : form.subscripts) {
-      if (!AliasesHold(in, *subscript)) return false;
-    }
-  }
-  if (form.kind == StatementForm::Kind::Goto || form.kind == StatementForm::Kind::Gosub) {
+  if (form.kind == Kind::Inc || form.kind == Kind::Dec) return true;
+  if (form.kind == Kind::Goto || form.kind == Kind::Gosub) {
     // A full stack is reported by the command itself.
-    return KeptLabel(in.script, form) &&
-           (form.kind == StatementForm::Kind::Goto || in.script.callDepth < kCallStackSize);
+    return KeptLabel(in.script, form) && (form.kind == Kind::Goto || in.script.callDepth < kCallStackSize);
+  }
+  for (const auto& subscript : form.subscripts) {
+    if (!AliasesHold(in, *subscript)) return false;
   }
   if (!AliasesHold(in, *form.value)) return false;
-  if (form.kind == StatementForm::Kind::Inc || form.kind == StatementForm::Kind::Dec) return true;
-  return !(form.kind == StatementForm::Kind::If || form.kind == StatementForm::Kind::NotIf) ||
-         AliasesHold(in, *form.right);
+  return !(form.kind == Kind::If || form.kind == Kind::NotIf) || AliasesHold(in, *form.right);
 }
 
 }  // namespace
@@ -310,8 +306,8 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   } else if (handler == kInc || handler == kDec) {
     form.kind = handler == kInc ? StatementForm::Kind::Inc : StatementForm::Kind::Dec;
     outcome = KeepStep(in, *command, form);
-  } else if (command->handler == kIf || command->handler == kNotIf) {
-    form.kind = command->handler == kIf ? StatementForm::Kind::If : StatementForm::Kind::NotIf;
+  } else if (handler == kIf || handler == kNotIf) {
+    form.kind = handler == kIf ? StatementForm::Kind::If : StatementForm::Kind::NotIf;
     outcome = KeepCondition(in, cache, *command, form);
   }
   if (outcome == Outcome::Kept) {

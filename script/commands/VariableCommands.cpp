@@ -21,9 +21,6 @@ namespace {
 // The longest text `add` builds in a string variable.
 constexpr size_t kMaxStringVariableBytes = 16 * 1024 * 1024;
 
-// 32-bit arithmetic that wraps like the machine does instead of overflowing.
-int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
 [[noreturn]] void SyntaxError(Interpreter& in, const char* message) {
   ReportError(in, "構文エラー", message);
 }
