@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/CommandLine.h"
-#include "shell/RunDriver.h"
-#include "shell/WindowedRun.h"
+#include "app/CommandLine.h"
+#include "app/RunDriver.h"
+#include "app/WindowedRun.h"
 
 int main(int argc, char** argv) {
   qandor::RunOptions options;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/ArchiveState.h"
+#include "core/ArchiveState.h"
 
 namespace qandor {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "archive/ArchiveDirectory.h"
-#include "archive/PluginModules.h"
+#include "modules/PluginModules.h"
 #include "archive/WorkFile.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

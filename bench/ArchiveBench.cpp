@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveWriter.h"
+#include "tools/qnatool/ArchiveWriter.h"
 #include "archive/Lzss.h"
 #include "archive/ResourceLookup.h"
 #include "graphics/SpbCodec.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -140,7 +141,7 @@ class ArchiveFolder {
 void LookupBench(benchmark::State& state, bool fresh) {
   ArchiveFolder folder(fresh);
   HeadlessPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   in.archive.archiveMode = 1;
   std::vector<std::string> requests;
   for (int i = 0; i < 64; ++i) {

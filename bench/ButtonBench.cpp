@@ -7,12 +7,13 @@
 
 #include <string>
 
-#include "graphics/ButtonWait.h"
-#include "graphics/GraphicsState.h"
+#include "input/ButtonWait.h"
+#include "core/GraphicsState.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
-#include "shell/Interpreter.h"
-#include "text/ClickWait.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "input/ClickWait.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void RunMoves(benchmark::State& state, bool changeButton, Wait wait) {
   for (auto _ : state) {
     HeadlessPlatform platform;
     platform.SetReplay(events);
-    Interpreter in(platform);
+    WiredInterpreter in(platform);
     in.text.selection.noInitialHover = 1;
     SetUpScreen(in);
     wait(in);

@@ -12,7 +12,8 @@
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -38,7 +39,7 @@ void Fill(ImageObject& image, int width, int height, std::mt19937& rng, bool alp
 
 struct Scene {
   HeadlessPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
   explicit Scene(int width, int height) {
     std::mt19937 rng(1);
     in.shell.screenWidth = width;

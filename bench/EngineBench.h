@@ -7,10 +7,10 @@
 
 #include "platform/Platform.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "script/ScriptState.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "core/ScriptState.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 
 namespace qandor {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/GlyphCache.h"
+#include "glyphs/GlyphCache.h"
 
 namespace qandor {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/DibSurface.h"
+#include "core/DibSurface.h"
 #include "graphics/SpbCodec.h"
 #include "graphics/decoders/BmpDecoder.h"
 #include "graphics/decoders/JpegDecoder.h"

@@ -11,18 +11,20 @@
 #include <string>
 
 #include "EngineBench.h"
-#include "graphics/GraphicsState.h"
-#include "graphics/ImageObject.h"
+#include "core/GraphicsState.h"
+#include "core/ImageObject.h"
 #include "graphics/decoders/BmpDecoder.h"
 #include "persist/SaveSlots.h"
 #include "persist/SavePoint.h"
 #include "platform/Platform.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
+#include "script/Statement.h"
 #include "script/ScriptLoader.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "text/TextWindow.h"
+#include "game/SaveLoad.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ std::string LoopScript(size_t padding) {
 // Args: save points on (1) or off (0); array elements declared; script bytes.
 void BM_SavePointStatements(benchmark::State& state) {
   CountingPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   LoadText(in, LoopScript(static_cast<size_t>(state.range(2))));
   if (state.range(1) > 0)
     in.vars.arrays.push_back(ArrayEntry{0, {static_cast<int32_t>(state.range(1) - 1)},

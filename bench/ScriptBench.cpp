@@ -22,10 +22,11 @@
 #include "platform/SdlPlatform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
+#include "app/MainLoop.h"
 #include "script/ScriptLoader.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void LoopStatements(benchmark::State& state, Platform& platform) {
   const std::string script = LoopScript(1 << 20, statements);
   for (auto _ : state) {
     state.PauseTiming();
-    auto in = std::make_unique<Interpreter>(platform);
+    auto in = std::make_unique<WiredInterpreter>(platform);
     LoadText(*in, script);
     CollectLabels(*in);
     JumpToLabel(*in, "start");
@@ -161,7 +162,7 @@ void HeadlessStartUpLargeScript(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     HeadlessPlatform platform;
-    Interpreter in(platform);
+    WiredInterpreter in(platform);
     state.ResumeTiming();
     try {
       LoadScript(in);

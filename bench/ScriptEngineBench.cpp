@@ -19,10 +19,11 @@
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
+#include "app/MainLoop.h"
 #include "script/ScriptLoader.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string ArithmeticScript(size_t bytes) {
 // again (tracing must then cost nothing).
 void BM_StatementsPerSecond(benchmark::State& state) {
   CountingPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   LoadText(in, ArithmeticScript(1 << 20));
   if (state.range(0) == 1) {
     OpenDebugWindow(in);
@@ -62,7 +63,7 @@ BENCHMARK(BM_StatementsPerSecond)->ArgName("debugWindow")->Arg(0)->Arg(1)->Unit(
 
 void BM_Expression(benchmark::State& state) {
   CountingPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   LoadText(in, "(%1+2)*%2-%3/4 mod 5+-(%4*3)\n");
   in.vars.numbers[3] = 17;
   for (auto _ : state) {
@@ -77,7 +78,7 @@ BENCHMARK(BM_Expression);
 // holds the argument's number of names: every pass adds the label to the log.
 void BM_LabelLoopWithALongLog(benchmark::State& state) {
   CountingPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   LoadText(in, "*start\n*loop\ninc %1\ngoto *loop\n");
   for (int64_t i = 0; i < state.range(0); ++i) in.persist.labelLog.Add("LABEL" + std::to_string(i));
   constexpr int64_t kStatements = 30000;  // 10000 passes
@@ -126,7 +127,7 @@ void BM_StartUpOfALargeScript(benchmark::State& state) {
   for (auto _ : state) {
     CountingPlatform platform;
     platform.budget = INT64_MAX;
-    Interpreter in(platform);
+    WiredInterpreter in(platform);
     try {
       LoadScript(in);
       CollectLabels(in);

@@ -9,8 +9,9 @@
 
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
-#include "shell/Interpreter.h"
-#include "shell/WindowProc.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void BM_PumpReplayedClicks(benchmark::State& state) {
     HeadlessPlatform platform;
     platform.SetReplay(events);
     platform.SetTimer(1, 100);
-    Interpreter in(platform);
+    WiredInterpreter in(platform);
     while (platform.Now() < static_cast<uint32_t>(clicks) + 10)
       if (PumpOneMessage(in)) ++messages;
     benchmark::DoNotOptimize(in.shell.leftClicked);

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "platform/HeadlessPlatform.h"
-#include "shell/Interpreter.h"
-#include "text/TextOutput.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "commands/TextOutput.h"
 #include "text/TextWindow.h"
 
 namespace qandor {
@@ -55,7 +56,7 @@ struct TextPage {
     in.text.lookback.pageStored = 1;  // a new page record each time
   }
   HeadlessPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
   std::vector<std::string> lines;
 };
 

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "platform/HeadlessPlatform.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "sound/Sound.h"
-#include "sound/VideoDecoder.h"
-#include "sound/VideoPlayer.h"
+#include "video/VideoDecoder.h"
+#include "video/VideoPlayer.h"
 
 namespace qandor {
 namespace {
@@ -67,7 +68,7 @@ void BM_VideoWholeClipHeadless(benchmark::State& state) {
   }
   for (auto _ : state) {
     HeadlessPlatform platform;
-    Interpreter in{platform};
+    WiredInterpreter in{platform};
     in.shell.screenWidth = 800;
     in.shell.screenHeight = 600;
     PlayVideo(in, Clip(), VideoKind::Mpeg, false);

@@ -6,7 +6,7 @@
 #include "graphics/Effects.h"
 #include "graphics/LayerPlugins.h"
 #include "graphics/Sprites.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 
 namespace qandor {
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "graphics/ButtonState.h"
-#include "graphics/ScreenModel.h"
+#include "core/ButtonState.h"
+#include "core/ScreenModel.h"
 
 namespace qandor {
 

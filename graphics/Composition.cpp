@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "graphics/Blend.h"
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 #include "graphics/LayerPlugins.h"
-#include "graphics/MulTable.h"
+#include "glyphs/MulTable.h"
 #include "graphics/NumberLayer.h"
 #include "graphics/TextWindowLayer.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -277,6 +277,12 @@ void BlendImage(ImageObject& source, ImageObject& target, const Rect& clip, int 
 
 void BlendImage(ImageObject& source, ImageObject& target, int x, int y) {
   BlendImage(source, target, Rect{0, 0, target.dib.width - 1, target.dib.height - 1}, x, y);
+}
+
+void PresentWholeScreen(Interpreter& in) {
+  PixelView view = DisplayView(in.graphics);
+  if (!view.bits) return;
+  in.platform.Present(view, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});
 }
 
 }  // namespace qandor

@@ -25,6 +25,8 @@ void ClearDirtyRect(Interpreter& in);
 // Rebuilds the given part of composeSurface from the screen model.
 void ComposeScreen(Interpreter& in, const Rect& rect);
 void ComposeScreen(Interpreter& in);
+// Shows the whole display surface in the window as it is.
+void PresentWholeScreen(Interpreter& in);
 
 // Draws the source's current cell (clamped to the last one, which is stored
 // back) onto `target` with its top-left corner at x, y, clipped to `clip`

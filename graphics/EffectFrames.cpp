@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graphics/BlendKernels.h"
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 
 namespace qandor {
 

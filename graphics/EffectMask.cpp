@@ -1,9 +1,9 @@
 #include "graphics/EffectMask.h"
 
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 #include "graphics/ImageTag.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "archive/PluginModules.h"
+#include "modules/PluginModules.h"
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
 #include "graphics/Effects.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -10,8 +10,9 @@
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "shell/Interpreter.h"
-#include "shell/WindowProc.h"
+#include "core/Interpreter.h"
+#include "events/PlayerInput.h"
+#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {
@@ -262,12 +263,7 @@ bool ValidBase(int e) { return (e >= 1 && e <= 18) || e == kEffectHold; }
 
 }  // namespace
 
-bool SkipStateHolds(Interpreter& in) {
-  if (in.text.skipMode) return true;
-  if (!in.platform.IsForeground()) return false;
-  if (!in.platform.IsKeyDown(VK_CONTROL)) return false;
-  return !in.script.ctrlAlt || in.platform.IsKeyDown(VK_MENU);
-}
+bool SkipStateHolds(Interpreter& in) { return in.text.skipMode || IsSkipKeyHeld(in); }
 
 void PresentDisplay(Interpreter& in, const Rect& rect) {
   PresentImage(in, in.graphics.displaySurface, ClampToScreen(in, rect));

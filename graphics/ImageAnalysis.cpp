@@ -1,6 +1,6 @@
 #include "graphics/ImageAnalysis.h"
 
-#include "graphics/DibSurface.h"
+#include "core/DibSurface.h"
 #include "script/ErrorReport.h"
 
 namespace qandor {

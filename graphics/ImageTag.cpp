@@ -4,14 +4,14 @@
 #include <cstdio>
 
 #include "archive/ResourceLookup.h"
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 #include "graphics/PictureFiles.h"
 #include "graphics/StringImage.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "script/LogNames.h"
 #include "script/Variables.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

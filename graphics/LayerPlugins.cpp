@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "archive/PluginModules.h"
+#include "modules/PluginModules.h"
 #include "graphics/Composition.h"
 #include "graphics/PluginHost.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "graphics/MulTable.h"
-#include "text/GlyphRasteriser.h"
-#include "shell/Interpreter.h"
+#include "glyphs/MulTable.h"
+#include "glyphs/GlyphRasteriser.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -15,7 +15,7 @@
 #include "graphics/decoders/SystemPictureDecoder.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -100,7 +100,7 @@ bool LoadPictureFile(Interpreter& in, ImageObject& image, const std::string& pat
   } else if (extension == "spb") {
     LoadSpbFile(image, path);
   } else if (extension == "bmp") {
-    image.LoadBmpFile(path);
+    LoadBmpFile(image, path);
   } else if (extension == "png") {
     LoadPngFile(image, path);
   } else {
@@ -152,7 +152,7 @@ void LoadArchivedBmp(Interpreter& in, ImageObject& image, const ArchiveEntry& en
   if (!file) return;
   std::vector<uint8_t> bmp(capacity);
   size_t written = LzssDecodeStreamToMemory(file.get(), entry.storedLength, bmp.data(), bmp.size());
-  image.LoadBmpMemory(bmp.data(), written);
+  LoadBmpMemory(image, bmp.data(), written);
 }
 
 void LoadArchivedJpeg(Interpreter& in, ImageObject& image, const ArchiveEntry& entry) {

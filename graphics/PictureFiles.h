@@ -5,7 +5,7 @@
 #include <string>
 
 #include "archive/ResourceLookup.h"
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 
 namespace qandor {
 

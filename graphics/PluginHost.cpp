@@ -5,11 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "archive/PluginModules.h"
+#include "modules/PluginModules.h"
 #include "graphics/Composition.h"
 #include "graphics/ImageTag.h"
-#include "shell/Interpreter.h"
-#include "shell/WindowProc.h"
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {

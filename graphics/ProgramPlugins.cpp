@@ -1,9 +1,9 @@
 #include "graphics/ProgramPlugins.h"
 
-#include "archive/PluginModules.h"
+#include "modules/PluginModules.h"
 #include "graphics/PluginHost.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "graphics/Composition.h"
 #include "graphics/Sprites.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

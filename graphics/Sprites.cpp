@@ -6,7 +6,7 @@
 
 #include "graphics/Composition.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "sound/Channels.h"
 
 namespace qandor {

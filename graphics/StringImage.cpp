@@ -1,14 +1,12 @@
 #include "graphics/StringImage.h"
 
-#include "graphics/CommandArguments.h"
-
 #include <algorithm>
 
-#include "graphics/CommandArguments.h"
-#include "graphics/ImageObject.h"
+#include "script/Expressions.h"
+#include "core/ImageObject.h"
 #include "graphics/ImageTag.h"
-#include "shell/Interpreter.h"
-#include "text/GlyphCache.h"
+#include "core/Interpreter.h"
+#include "glyphs/GlyphCache.h"
 
 namespace qandor {
 namespace {

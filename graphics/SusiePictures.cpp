@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "archive/PluginModules.h"
+#include "modules/PluginModules.h"
 #include "graphics/decoders/BmpDecoder.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

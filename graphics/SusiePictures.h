@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 
 namespace qandor {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "graphics/Composition.h"
-#include "graphics/MulTable.h"
-#include "shell/Interpreter.h"
-#include "text/GlyphBlend.h"
+#include "glyphs/MulTable.h"
+#include "core/Interpreter.h"
+#include "glyphs/GlyphBlend.h"
 
 namespace qandor {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "persist/StateFiles.h"
-#include "shell/Interpreter.h"
-#include "shell/MenuCommands.h"
-#include "shell/WindowProc.h"
+#include "core/Interpreter.h"
+#include "core/MenuIds.h"
+#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {
@@ -127,7 +127,7 @@ void ReadEnvironment(Interpreter& in) {
 
   Message message;
   for (int i = 0; i < kPendingMessagesHandled && in.platform.PeekMessage(message, true); ++i)
-    WindowProc(in, message);
+    DispatchWindowMessage(in, message);
 }
 
 void WriteEnvironment(Interpreter& in) {

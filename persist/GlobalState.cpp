@@ -8,7 +8,7 @@
 #include "persist/StateFiles.h"
 #include "platform/Paths.h"
 #include "platform/TemporaryFiles.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

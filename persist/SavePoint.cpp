@@ -6,7 +6,7 @@
 #include "persist/SaveFormat.h"
 #include "persist/SaveState.h"
 #include "script/ScriptLoader.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

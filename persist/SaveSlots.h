@@ -1,6 +1,7 @@
 // Save slots: the files "save%d.dat" of the game folder (see
 // persist/StateFiles.h for where they live when it is read-only). The save
-// and load menus, `savegame`, `loadgame` and the error save use these.
+// and load menus, `savegame`, `loadgame` and the error save use these;
+// loading a slot is game/SaveLoad.h.
 #pragma once
 
 #include <string>
@@ -19,15 +20,6 @@ std::string SaveSlotFileName(int slot);
 // writes the same bytes. A failed write keeps the old file, tells the player
 // and returns false; the game goes on.
 bool SaveToSlot(Interpreter& in, int slot);
-
-// Loads the slot: the game goes on at the start of the saved text block with
-// its pictures, sprites, text window, variables, call stack and music. A
-// missing file changes nothing and returns false. A file whose position is
-// not in this script (damaged, or from another game) is refused with
-// "セーブデータが壊れています。" and changes nothing; a file that only ends
-// early loads with zeros and empty strings for the rest. Does not cut a wait
-// short: the caller raises `TextState::loadDone` when it must.
-bool LoadFromSlot(Interpreter& in, int slot);
 
 bool SaveSlotExists(const Interpreter& in, int slot);
 // The modification time of the slot's file in local time; false (and all 0)

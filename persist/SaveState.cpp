@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "script/Variables.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 size_t DeclaredArrayElements(const VariableState& vars) {

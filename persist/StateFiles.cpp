@@ -10,7 +10,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "script/ErrorReport.h"
 #include "script/ScriptLoader.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "script/Dispatch.h"
-#include "script/ScriptState.h"
+#include "core/ScriptState.h"
 
 namespace qandor {
 

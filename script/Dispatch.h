@@ -3,23 +3,19 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "core/CommandTable.h"
 
 namespace qandor {
 
-struct Interpreter;
-
-using CommandHandler = void (*)(Interpreter& in, int definePass);
-using CommandTable = std::unordered_map<std::string, CommandHandler>;
-
 // Adds a command; a name registered twice is a programming error (aborts).
 void RegisterCommand(CommandTable& table, std::string_view name, CommandHandler handler);
-// The fixed table of every command, built once from the command families.
-const CommandTable& Commands();
+// Runs the command of that name from the interpreter's table (the debug
+// trace first); a name that is no command is played as a voice when it is
+// one, and is an error otherwise. While a return to the title is pending
+// (`restartRequested`) it runs nothing: the main loop carries the return out.
 void Dispatch(Interpreter& in, const std::string& name, int definePass);
-// The registered handler of a name, or nullptr.
-CommandHandler FindCommand(const std::string& name);
-// Dispatch of a name already found: the same restart check, then the handler.
-void DispatchTo(Interpreter& in, CommandHandler handler, int definePass);
+// The handler of a name in the interpreter's table, or nullptr.
+CommandHandler FindCommand(const Interpreter& in, const std::string& name);
 
 }  // namespace qandor

@@ -4,10 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "persist/SaveSlots.h"
 #include "platform/Encoding.h"
 #include "script/ScriptLoader.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -72,7 +71,7 @@ void ReportError(Interpreter& in, std::string_view title, std::string_view messa
   if (in.persist.errorSave) {
     // Once: an error while writing the error save must not save again.
     in.persist.errorSave = 0;
-    SaveToSlot(in, kErrorSaveSlot);
+    if (in.wiring.saveForErrorReport) in.wiring.saveForErrorReport(in);
   }
   throw FatalError(std::string(title), std::string(message),
                    ComposeErrorText(in.script, message));

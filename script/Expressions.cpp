@@ -10,7 +10,7 @@
 #include "script/LogNames.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -11,6 +11,12 @@ struct Interpreter;
 
 // 32-bit arithmetic that wraps like the machine does instead of overflowing.
 inline int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+// A sum of two script numbers that stays a valid 32-bit number (positions,
+// pitches): it saturates at the ends of the range instead of overflowing.
+inline int32_t SaturatedSum(int32_t a, int32_t b) {
+  int64_t sum = int64_t{a} + b;
+  return static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
+}
 
 int32_t EvaluateExpression(Interpreter& in);
 // The arithmetic of a numeric argument: its operands in reading order joined

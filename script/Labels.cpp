@@ -4,7 +4,7 @@
 #include "script/LogNames.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -4,7 +4,7 @@
 
 #include "platform/Encoding.h"
 #include "script/ScriptText.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

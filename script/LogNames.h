@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "persist/NameLog.h"
+#include "core/NameLog.h"
 
 namespace qandor {
 

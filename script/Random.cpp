@@ -1,6 +1,6 @@
 #include "script/Random.h"
 
-#include "script/ScriptState.h"
+#include "core/ScriptState.h"
 
 namespace qandor {
 

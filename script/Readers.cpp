@@ -8,7 +8,7 @@
 #include "script/LogNames.h"
 #include "script/ScriptText.h"
 #include "script/Variables.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

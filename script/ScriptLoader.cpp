@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "script/ScriptText.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/ScriptState.h"
+#include "core/ScriptState.h"
 
 namespace qandor {
 

@@ -11,7 +11,7 @@
 #include "script/Readers.h"
 #include "script/ScriptText.h"
 #include "script/Variables.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -280,15 +280,15 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   DecodeEntry* command = cache.CommandAt(start);
   if (!command || command->statement || !MayKeepStatement(in.script, command->statementRuns)) return;
   if (++command->statementRuns < in.script.runsBeforeKeepingStatements) return;
-  static const CommandHandler kMov = FindCommand("mov");
-  static const CommandHandler kAdd = FindCommand("add");
-  static const CommandHandler kIf = FindCommand("if");
-  static const CommandHandler kNotIf = FindCommand("notif");
-  static const CommandHandler kSub = FindCommand("sub");
-  static const CommandHandler kInc = FindCommand("inc");
-  static const CommandHandler kDec = FindCommand("dec");
-  static const CommandHandler kGoto = FindCommand("goto");
-  static const CommandHandler kGosub = FindCommand("gosub");
+  const CommandHandler kMov = FindCommand(in, "mov");
+  const CommandHandler kAdd = FindCommand(in, "add");
+  const CommandHandler kIf = FindCommand(in, "if");
+  const CommandHandler kNotIf = FindCommand(in, "notif");
+  const CommandHandler kSub = FindCommand(in, "sub");
+  const CommandHandler kInc = FindCommand(in, "inc");
+  const CommandHandler kDec = FindCommand(in, "dec");
+  const CommandHandler kGoto = FindCommand(in, "goto");
+  const CommandHandler kGosub = FindCommand(in, "gosub");
   StatementForm form;
   Outcome outcome = Outcome::Never;
   const CommandHandler handler = command->handler;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "script/ScriptState.h"
+#include "core/ScriptState.h"
 
 namespace qandor {
 

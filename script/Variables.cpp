@@ -7,7 +7,7 @@
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 

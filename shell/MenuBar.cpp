@@ -5,7 +5,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/FontList.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
 
 namespace qandor {

@@ -2,14 +2,14 @@
 
 
 #include "platform/Encoding.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "shell/MenuBar.h"
 #include "shell/ModalDialog.h"
 #include "shell/SettingsDialogs.h"
-#include "shell/WindowProc.h"
+#include "events/MessagePump.h"
 #include "sound/CdAudio.h"
-#include "text/ClickWait.h"
-#include "text/InputDialog.h"
+#include "input/ClickWait.h"
+#include "shell/InputDialog.h"
 
 namespace qandor {
 namespace {
@@ -88,7 +88,7 @@ bool IsFontItem(const ShellState& shell, int id) {
          !shell.fontNames[static_cast<size_t>(id)].empty();
 }
 
-void RunCommand(Interpreter& in, int id) {
+void RunStandardCommand(Interpreter& in, int id) {
   switch (id) {
     case kMenuEnd: Post(in, WM_CLOSE); break;
     case kMenuFullScreen: EnterFullScreen(in); break;
@@ -143,7 +143,7 @@ void RunCommand(Interpreter& in, int id) {
 }  // namespace
 
 void RunMenuCommand(Interpreter& in, int id) {
-  RunCommand(in, id);
+  RunStandardCommand(in, id);
   PublishMenu(in);
 }
 

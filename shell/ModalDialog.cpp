@@ -1,7 +1,7 @@
 #include "shell/ModalDialog.h"
 
-#include "shell/Interpreter.h"
-#include "shell/WindowProc.h"
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "shell/ModalDialog.h"
 #include "sound/CdAudio.h"
 #include "sound/Channels.h"

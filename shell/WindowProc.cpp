@@ -1,18 +1,18 @@
 #include "shell/WindowProc.h"
 
+#include "events/MessagePump.h"
+#include "graphics/Composition.h"
 #include "platform/Encoding.h"
 #include "platform/ShutdownSignals.h"
 #include "script/DebugTrace.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
-#include "shell/ProgramExit.h"
+#include "core/ProgramExit.h"
 #include "sound/Sound.h"
 
 namespace qandor {
 namespace {
 
-constexpr uint32_t kWindowTimer = 1;
-constexpr uint32_t kWindowTimerPeriod = 100;
 // Above this line of the full screen the menu bar is shown.
 constexpr int kMenuBarZone = 20;
 
@@ -28,18 +28,7 @@ void SetPointerFields(ShellState& shell, int32_t lParam, bool click) {
 void Paint(Interpreter& in) {
   // A program plug-in, a video or a web page has the window to itself.
   if (in.graphics.plugins.paintSuspended) return;
-  PixelView view = DisplayView(in.graphics);
-  if (!view.bits) return;
-  in.platform.Present(view, Rect{0, 0, in.shell.screenWidth - 1, in.shell.screenHeight - 1});
-}
-
-// The confirmed close: the run unwinds to the driver, which shuts down.
-[[noreturn]] void EndRun(Interpreter& in, int status) {
-  in.shell.quitRequested = 1;
-  in.text.autoMode = 0;
-  in.text.skipMode = 0;
-  in.text.autoClickOn = 0;
-  throw ProgramExit{status};
+  PresentWholeScreen(in);
 }
 
 void Close(Interpreter& in) {
@@ -132,50 +121,6 @@ void WindowProc(Interpreter& in, const Message& message) {
     case WM_MOUSEWHEEL: shell.lastMouseX = WheelDelta(message.wParam); break;
     default: break;
   }
-}
-
-void EndOnShutdownSignal(Interpreter& in) {
-  if (int signal = TakePendingShutdownSignal()) EndRun(in, SignalExitStatus(signal));
-}
-
-namespace {
-
-bool HandleOneMessage(Interpreter& in) {
-  Message message;
-  if (!in.platform.PeekMessage(message, true)) return false;
-  // The accelerator table: Alt+Enter is the full-screen toggle.
-  if (message.id == WM_SYSKEYDOWN && message.wParam == VK_RETURN)
-    message = {WM_COMMAND, static_cast<uint32_t>(kMenuToggleFullScreen), 0};
-  WindowProc(in, message);
-  return true;
-}
-
-}  // namespace
-
-bool PumpOneMessage(Interpreter& in) {
-  EndOnShutdownSignal(in);
-  in.platform.Sleep(1);
-  return HandleOneMessage(in);
-}
-
-bool PumpOneMessageUntil(Interpreter& in, uint32_t wakeUp) {
-  EndOnShutdownSignal(in);
-  in.platform.SleepUntil(wakeUp);
-  return HandleOneMessage(in);
-}
-
-int QnDoEvents(Interpreter& in) {
-  PumpOneMessage(in);
-  return in.shell.quitRequested;
-}
-
-MessageBoxAnswer ShowMessageBoxPaused(Interpreter& in, const std::string& text,
-                                      const std::string& caption, MessageBoxKind kind,
-                                      MessageBoxIcon icon) {
-  in.platform.KillTimer(kWindowTimer);
-  MessageBoxAnswer answer = in.platform.ShowMessageBox(SjisToUtf8(text), SjisToUtf8(caption), kind, icon);
-  in.platform.SetTimer(kWindowTimer, kWindowTimerPeriod);
-  return answer;
 }
 
 }  // namespace qandor

@@ -5,7 +5,7 @@
 
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "sound/MediaDecoder.h"
 #include "sound/SoundDevice.h"
 

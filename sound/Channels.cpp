@@ -1,6 +1,6 @@
 #include "sound/Channels.h"
 
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "sound/MediaMusic.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 
 namespace qandor {
 

@@ -1,5 +1,5 @@
 // Audio decoding through FFmpeg (libavformat, libavcodec, libswresample; in
-// the media module, sound/MediaModule.h): any file FFmpeg reads (MP3, Ogg
+// the media module, modules/MediaModule.h): any file FFmpeg reads (MP3, Ogg
 // Vorbis, FLAC, WMA, ADPCM or other non-PCM waves, the sound track of a
 // video) becomes 16-bit stereo at kAudioRate.
 // MediaAudioStream is pulled by the mixer while it plays; DecodeWholeFile

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Paths.h"
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 #include "sound/MidiFile.h"
 
 namespace qandor {

@@ -1,4 +1,4 @@
-// MIDI music through FluidSynth (in the media module, sound/MediaModule.h)
+// MIDI music through FluidSynth (in the media module, modules/MediaModule.h)
 // with a General MIDI SoundFont: the file
 // named by QANDOR_SOUNDFONT, else Debian's TimGM6mb. Without a SoundFont MIDI
 // is silent (one line on standard error) and the game goes on. The player is

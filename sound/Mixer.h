@@ -27,7 +27,7 @@ struct PcmClip {
 };
 
 // A source decoded or synthesised while it plays. The media module makes
-// them: a change here raises kMediaModuleVersion (sound/MediaModule.h).
+// them: a change here raises kMediaModuleVersion (modules/MediaModule.h).
 class StreamSource {
  public:
   virtual ~StreamSource() = default;
@@ -43,6 +43,8 @@ inline constexpr int kWaveSlot = 53;
 inline constexpr int kCdSlot = 54;
 inline constexpr int kMediaSlot = 55;
 inline constexpr int kFirstFreeSlot = 56;
+// The mixer slot of a video's sound.
+inline constexpr int kVideoSlot = kFirstFreeSlot;
 inline constexpr int kSlotCount = 64;
 
 // The gain of an attenuation in hundredths of a decibel (0 = full, -10000

@@ -1,8 +1,8 @@
 #include "sound/Music.h"
 
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "sound/CdAudio.h"
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 #include "sound/MidiSynth.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"

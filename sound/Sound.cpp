@@ -1,12 +1,12 @@
 #include "sound/Sound.h"
 
-#include "shell/Interpreter.h"
+#include "sound/SoundFiles.h"
+#include "core/Interpreter.h"
 #include "sound/CdAudio.h"
 #include "sound/Channels.h"
 #include "sound/MediaMusic.h"
 #include "sound/Mixer.h"
 #include "sound/Music.h"
-#include "sound/VideoPlayer.h"
 
 namespace qandor {
 
@@ -103,6 +103,32 @@ bool AutoModeVoiceFinished(Interpreter& in) {
 void SoundTimerTick(Interpreter& in) {
   ChannelTimerTick(in);
   MusicTimerTick(in);
+}
+
+bool PlayNameAsVoice(Interpreter& in, const std::string& name) {
+  if (name.size() >= 1 && name[0] == 'v') {
+    PlayVoiceShorthand(in, kVoiceWave, "voice\\" + name.substr(1) + ".wav");
+    return true;
+  }
+  if (name.size() >= 2 && name[0] == 'd' && name[1] == 'v') {
+    PlayVoiceShorthand(in, kVoiceDirectSound, "voice\\" + name.substr(2) + ".wav");
+    return true;
+  }
+  if (name.size() >= 2 && name[0] == 'm' && name[1] == 'v') {
+    PlayVoiceShorthand(in, kVoiceMp3, "voice\\" + name.substr(2) + ".mp3");
+    return true;
+  }
+  return false;
+}
+
+
+void StopVideo(Interpreter& in) {
+  SoundState& s = in.sound;
+  if (s.videoPlaying) {
+    s.videoStopRequested = 1;
+    if (s.mixer) s.mixer->Stop(kVideoSlot);
+  }
+  DeleteWorkCopy(s.videoWorkCopy);
 }
 
 }  // namespace qandor

@@ -30,6 +30,15 @@ inline constexpr int kVoiceWave = 0;
 inline constexpr int kVoiceDirectSound = 1;
 inline constexpr int kVoiceMp3 = 2;
 void PlayVoiceShorthand(Interpreter& in, int kind, const std::string& file);
+// The dispatcher's voice shorthand for a name that is no command: "v" + file
+// (voice\file.wav, wave player), "dv" + file (voice\file.wav, effect
+// channel) or "mv" + file (voice\file.mp3), is played at once. False for
+// any other name.
+bool PlayNameAsVoice(Interpreter& in, const std::string& name);
+
+// StopAllSound's part for a video: the video playing ends at the player's
+// next look and its sound stops at once.
+void StopVideo(Interpreter& in);
 
 // A left click accepted by the window stops a voice of the 'v' form.
 void StopClickedVoice(Interpreter& in);

@@ -4,9 +4,9 @@
 
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 #include "sound/MediaDecoder.h"
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 #include "sound/WaveFile.h"
 
 namespace qandor {

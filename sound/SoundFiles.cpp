@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include "archive/PluginModules.h"
+#include "modules/PluginModules.h"
 #include "archive/ResourceLookup.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
-#include "shell/Interpreter.h"
-#include "text/GlyphBlend.h"
-#include "text/GlyphCache.h"
-#include "text/Kinsoku.h"
+#include "core/Interpreter.h"
+#include "glyphs/GlyphBlend.h"
+#include "glyphs/GlyphCache.h"
+#include "glyphs/Kinsoku.h"
 #include "text/TextWindow.h"
 
 namespace qandor {

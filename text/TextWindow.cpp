@@ -6,8 +6,8 @@
 #include "graphics/Effects.h"
 #include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
-#include "text/ClickWait.h"
+#include "core/Interpreter.h"
+#include "text/ClickCursors.h"
 
 namespace qandor {
 namespace {

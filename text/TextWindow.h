@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/Platform.h"
-#include "text/GlyphCache.h"
-#include "text/Lookback.h"  // the page record every page operation feeds
+#include "glyphs/GlyphCache.h"
+#include "text/LookbackRecord.h"  // the page record every page operation feeds
 
 namespace qandor {
 

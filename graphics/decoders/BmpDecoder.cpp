@@ -329,4 +329,21 @@ bool SaveBmpFile(const DibSurface& surface, const std::string& path) {
   return !bytes.empty() && WriteFileAtomically(path, bytes);
 }
 
+// Loading keeps `tag`: the tag loader sets it before it decodes.
+bool LoadBmpFile(ImageObject& image, const std::string& path) {
+  DibSurface& dib = image.dib;
+  dib.FreeDibSurface();
+  std::string bytes;
+  // A file that cannot be read is looked up only then: missing (false), or
+  // there but unreadable (true, without a picture).
+  if (!ReadWholeFile(path, bytes)) return PathExists(path);
+  DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), dib);
+  return true;
+}
+
+void LoadBmpMemory(ImageObject& image, const uint8_t* data, size_t size) {
+  image.dib.FreeDibSurface();
+  DecodeBmp(data, size, image.dib);
+}
+
 }  // namespace qandor

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/DibSurface.h"
+#include "core/DibSurface.h"
+#include "core/ImageObject.h"
 
 namespace qandor {
 
@@ -25,5 +26,11 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibSurface& out);
 std::string EncodeBmp(const DibSurface& surface);
 // Writes EncodeBmp's bytes to `path` (replacing any file there).
 bool SaveBmpFile(const DibSurface& surface, const std::string& path);
+
+// LoadBmpFile returns false only when the file does not exist; a file
+// that exists but is not a readable BMP leaves the object without a
+// picture, which the tag loader reports.
+bool LoadBmpFile(ImageObject& image, const std::string& path);
+void LoadBmpMemory(ImageObject& image, const uint8_t* data, size_t size);
 
 }  // namespace qandor

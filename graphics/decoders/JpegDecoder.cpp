@@ -6,7 +6,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "graphics/MulTable.h"
+#include "glyphs/MulTable.h"
 
 namespace qandor {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/DibSurface.h"
+#include "core/DibSurface.h"
 
 namespace qandor {
 

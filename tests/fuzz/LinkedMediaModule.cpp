@@ -1,6 +1,6 @@
 // Every fuzz target decodes media with the module's code linked into it
 // rather than a module loaded from beside the program.
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "shell/ProgramExit.h"
+#include "core/ProgramExit.h"
 
 namespace qandor {
 

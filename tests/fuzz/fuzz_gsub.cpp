@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/VerticalForms.h"
+#include "glyphs/VerticalForms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qandor::VerticalForms forms = qandor::VerticalForms::FromGsub(std::span(data, size));

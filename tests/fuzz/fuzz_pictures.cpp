@@ -14,14 +14,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "graphics/ScreenReset.h"
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InFuzzFolder folder;
   NullPlatform platform(1, 20000);
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   in.shell.screenWidth = 64;
   in.shell.screenHeight = 48;
   CreateScreenSurfaces(in.graphics, 64, 48);

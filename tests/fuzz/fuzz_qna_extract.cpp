@@ -17,7 +17,8 @@
 #include "archive/ResourceLookup.h"
 #include "platform/HeadlessPlatform.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 
 using namespace qandor;
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string work = Folder() + "/work/";
   static HeadlessPlatform platform;
-  static Interpreter in(platform);
+  static WiredInterpreter in(platform);
   in.shell.workFolder = work;
   in.archive.archiveMode = 1;
   in.archive.archiveFolder = Folder();

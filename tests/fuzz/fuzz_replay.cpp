@@ -8,7 +8,7 @@
 #include "persist/GlobalState.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
-#include "script/VariableState.h"
+#include "core/VariableState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -18,9 +18,10 @@
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InFuzzFolder folder;
   NullPlatform platform(1, 20000);
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   in.script.text.assign(reinterpret_cast<const char*>(data), size);
   in.script.numberedText = 1;
   in.script.fileEndOffsets.fill(kMissingFileEnd);

@@ -14,9 +14,10 @@
 
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
 
@@ -60,7 +61,7 @@ void RunPass(Interpreter& in, int definePass, std::string& error) {
 Ending Run(const uint8_t* data, size_t size, bool readAnew) {
   EmptyCurrentFolder();
   NullPlatform platform(1, 4000);
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   in.script.runsBeforeKeepingStatements = 2;  // loops of fuzz inputs are short
   in.script.text.assign(reinterpret_cast<const char*>(data), size);
   in.script.numberedText = 1;

@@ -9,18 +9,20 @@
 #include <fstream>
 #include <string>
 
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "persist/SaveFormat.h"
 #include "persist/SaveSlots.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
 #include "text/TextWindow.h"
+#include "game/SaveLoad.h"
 
 using namespace qandor;
 
@@ -43,7 +45,7 @@ void CheckSaveRoundTrip(std::string_view bytes) {
 void LoadIntoGame(std::string_view bytes) {
   std::ofstream("save1.dat", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   NullPlatform platform(1, 2000);
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   in.shell.screenWidth = 160;
   in.shell.screenHeight = 120;
   CreateScreenSurfaces(in.graphics, 160, 120);

@@ -12,14 +12,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/NullPlatform.h"
-#include "text/TextOutput.h"
+#include "commands/TextOutput.h"
 #include "text/TextWindow.h"
 
 using namespace qandor;
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   fuzz::InFuzzFolder folder;
   NullPlatform platform(97, 5000);
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   in.shell.screenWidth = 160;
   in.shell.screenHeight = 120;
   CreateScreenSurfaces(in.graphics, 160, 120);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/VideoDecoder.h"
+#include "video/VideoDecoder.h"
 
 using namespace qandor;
 

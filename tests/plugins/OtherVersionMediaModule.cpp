@@ -1,6 +1,6 @@
 // A media module built for another version of the program: its table
 // carries a version that is not this program's, and nothing else.
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 
 namespace {
 

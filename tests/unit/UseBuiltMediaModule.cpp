@@ -1,6 +1,6 @@
 // The unit tests run from their own folder, not beside the program: they
 // load the media module this build made by its full path.
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 
 namespace {
 

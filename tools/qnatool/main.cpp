@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveWriter.h"
+#include "tools/qnatool/ArchiveWriter.h"
 #include "platform/Encoding.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/DibSurface.h"
+#include "core/DibSurface.h"
 #include "graphics/decoders/PngDecoder.h"
 #include "platform/Paths.h"
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "graphics/DibSurface.h"
+#include "core/DibSurface.h"
 #include "graphics/decoders/PngDecoder.h"
 
 namespace {

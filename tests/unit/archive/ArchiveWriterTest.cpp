@@ -3,7 +3,7 @@
 #include <random>
 #include <set>
 
-#include "archive/ArchiveWriter.h"
+#include "tools/qnatool/ArchiveWriter.h"
 #include "archive/ResourceLookup.h"
 #include "ArchiveFixture.h"
 #include "platform/Encoding.h"

@@ -9,9 +9,10 @@
 
 #include "platform/Encoding.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
+#include "app/MainLoop.h"
 #include "script/ScriptLoader.h"
 #include "../script/ScriptFixture.h"
+#include "app/WiredInterpreter.h"
 
 namespace qandor::test {
 
@@ -62,7 +63,7 @@ class ScheduledPlatform : public FakePlatform {
 class CommandTest : public ::testing::Test {
  protected:
   ScheduledPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
   int exitStatus = -1;  // of the ProgramExit that ended Run: 0 for `end`, 99 out of budget
 
   // Runs `body` from `*start` in the normal pass; the script ends with `end`.

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "CommandFixture.h"
-#include "script/commands/Loops.h"
+#include "commands/Loops.h"
+#include "app/MainLoop.h"
 
 namespace qandor::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "script/commands/IniFile.h"
+#include "commands/IniFile.h"
 
 namespace qandor {
 namespace {

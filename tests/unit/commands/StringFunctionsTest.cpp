@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "script/Random.h"
-#include "script/ScriptState.h"
-#include "script/commands/StringFunctions.h"
+#include "core/ScriptState.h"
+#include "commands/StringFunctions.h"
 
 namespace qandor {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandFixture.h"
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "text/TextWindow.h"
 
 namespace qandor::test {

@@ -2,6 +2,7 @@
 // the game folder.
 #include <gtest/gtest.h>
 
+#include "graphics/decoders/BmpDecoder.h"
 #include "graphics/AuthorTools.h"
 #include "platform/Paths.h"
 #include "tests/unit/graphics/PictureFixtures.h"
@@ -14,7 +15,7 @@ using AuthorToolsTest = PictureScriptTest;
 
 ImageObject Load(const std::string& name) {
   ImageObject image;
-  image.LoadBmpFile(ResolvePath(name));
+  LoadBmpFile(image, ResolvePath(name));
   return image;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PictureFixtures.h"
-#include "graphics/ImageObject.h"
+#include "core/ImageObject.h"
 #include "graphics/decoders/BmpDecoder.h"
 
 namespace qandor {
@@ -280,7 +280,7 @@ TEST(BmpDecoder, LoadsFromAFileIntoAnImageObject) {
   std::fclose(f);
   ImageObject image;
   image.tag = "picture.bmp";
-  EXPECT_TRUE(image.LoadBmpFile(path));
+  EXPECT_TRUE(LoadBmpFile(image, path));
   ExpectThePicture(image.dib);
   EXPECT_EQ(image.tag, "picture.bmp");
   std::remove(path.c_str());

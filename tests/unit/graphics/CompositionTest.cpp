@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Composition.h"
-#include "graphics/MulTable.h"
+#include "glyphs/MulTable.h"
 #include "tests/unit/graphics/GraphicsFixture.h"
 
 namespace qandor::test {

@@ -9,9 +9,10 @@
 #include <functional>
 #include <vector>
 
-#include "graphics/GraphicsState.h"
-#include "graphics/ImageObject.h"
-#include "shell/Interpreter.h"
+#include "core/GraphicsState.h"
+#include "core/ImageObject.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "tests/unit/script/ScriptFixture.h"
 
 namespace qandor::test {
@@ -75,7 +76,7 @@ class GraphicsTest : public ::testing::Test {
  public:
   static constexpr int kWidth = 64, kHeight = 48;
   WindowPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
 
   GraphicsTest() {
     in.shell.screenWidth = kWidth;

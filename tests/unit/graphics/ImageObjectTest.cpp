@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "graphics/GraphicsState.h"
-#include "graphics/ImageObject.h"
-#include "graphics/MulTable.h"
+#include "graphics/decoders/BmpDecoder.h"
+#include "core/GraphicsState.h"
+#include "core/ImageObject.h"
+#include "glyphs/MulTable.h"
 
 namespace qandor {
 namespace {
@@ -184,7 +185,7 @@ TEST(ImageObject, BlitFromEightBitsGoesThroughThePalette) {
 TEST(ImageObject, LoadBmpFileReportsOnlyAMissingFile) {
   ImageObject image;
   image.tag = "kept";
-  EXPECT_FALSE(image.LoadBmpFile("/nonexistent/picture.bmp"));
+  EXPECT_FALSE(LoadBmpFile(image, "/nonexistent/picture.bmp"));
   EXPECT_FALSE(image.HoldsPicture());
   EXPECT_EQ(image.tag, "kept");
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/graphics/PictureScriptFixture.h"
-#include "text/GlyphRasteriser.h"
+#include "glyphs/GlyphRasteriser.h"
 
 namespace qandor::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "graphics/ScreenReset.h"
 #include "graphics/decoders/BmpDecoder.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "core/ProgramExit.h"
 #include "tests/unit/graphics/GraphicsFixture.h"
 
 namespace qandor::test {

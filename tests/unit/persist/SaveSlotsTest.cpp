@@ -12,6 +12,8 @@
 #include "persist/StateFiles.h"
 #include "platform/Encoding.h"
 #include "tests/unit/graphics/PictureScriptFixture.h"
+#include "app/MainLoop.h"
+#include "game/SaveLoad.h"
 
 namespace qandor::test {
 namespace {

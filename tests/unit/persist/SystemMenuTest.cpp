@@ -1,10 +1,10 @@
 // What the right click opens in each mode, and the menu commands.
-#include "persist/SystemMenu.h"
+#include "input/SystemMenu.h"
 
 #include <gtest/gtest.h>
 
 #include "../commands/CommandFixture.h"
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "text/TextWindow.h"
 
 namespace qandor::test {

@@ -18,9 +18,10 @@
 
 #include "platform/Encoding.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "../script/ScriptFixture.h"
 
 namespace qandor::test {
@@ -264,7 +265,7 @@ Ending RunScript(Interpreter& in, FakePlatform& platform, const std::string& tex
 
 Ending ReadAnew(const std::string& text, const AliasTable& aliases = kAliases) {
   FakePlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
   return RunScript(in, platform, text, aliases, true);
 }
 
@@ -273,7 +274,7 @@ TEST(DecodeCacheGeneratedTest, EachScriptEndsAsReadingItAnew) {
     ScriptGenerator generator(seed);
     const std::string text = generator.Script();
     FakePlatform platform;
-    Interpreter in{platform};
+    WiredInterpreter in{platform};
     ASSERT_EQ(RunScript(in, platform, text, kAliases, false), ReadAnew(text))
         << "seed " << seed << ":\n" << SjisToUtf8(text);
   }
@@ -286,7 +287,7 @@ TEST(DecodeCacheGeneratedTest, EachScriptEndsAsReadingItAnew) {
 TEST(DecodeCacheGeneratedTest, OneCacheForScriptsOneAfterAnother) {
   const AliasTable others[] = {{{"ali", 4100}, {"big", 7}}, {{"big", 2}, {"ali", -1}}};
   FakePlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
   for (uint32_t seed = 1; seed <= kScripts; ++seed) {
     ScriptGenerator generator(seed);
     const std::string text = generator.Script();
@@ -308,7 +309,7 @@ TEST(DecodeCacheGeneratedTest, TheDebugWindowOpenedAndClosedMidway) {
     ScriptGenerator generator(seed);
     const std::string text = generator.Script();
     ToggledPlatform platform;
-    Interpreter in{platform};
+    WiredInterpreter in{platform};
     platform.in = &in;
     platform.openAt = 5 + generator.Pick(60);
     platform.closeAt = platform.openAt + generator.Pick(40);

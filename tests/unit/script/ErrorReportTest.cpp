@@ -4,7 +4,7 @@
 
 #include "ScriptFixture.h"
 #include "script/ScriptLoader.h"
-#include "script/ScriptState.h"
+#include "core/ScriptState.h"
 
 namespace qandor::test {
 namespace {

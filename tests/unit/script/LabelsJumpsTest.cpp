@@ -3,6 +3,7 @@
 #include "ScriptFixture.h"
 #include "script/Dispatch.h"
 #include "script/ScriptLoader.h"
+#include "app/MainLoop.h"
 
 namespace qandor::test {
 namespace {

@@ -1,8 +1,9 @@
-#include "script/MainLoop.h"
+#include "app/MainLoop.h"
 
 #include "ScriptFixture.h"
 #include "script/CommandNames.h"
 #include "script/Dispatch.h"
+#include "app/CommandTable.h"
 
 namespace qandor::test {
 namespace {

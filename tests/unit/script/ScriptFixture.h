@@ -14,9 +14,10 @@
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 
 namespace qandor::test {
 
@@ -73,7 +74,7 @@ class FakePlatform : public Platform {
 class ScriptTest : public ::testing::Test {
  protected:
   FakePlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
   std::vector<std::string> transcript;
 
   ScriptTest() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ScriptFixture.h"
+#include "app/MainLoop.h"
 
 namespace qandor::test {
 namespace {

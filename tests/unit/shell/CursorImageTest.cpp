@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveWriter.h"
+#include "tools/qnatool/ArchiveWriter.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Paths.h"
 #include "script/Dispatch.h"
 #include "script/Readers.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -56,7 +57,7 @@ struct CursorImageTest : ::testing::Test {
   char folder[32] = "/tmp/qandor-cursorimg-XXXXXX";
   std::string cwd = std::string(4096, '\0');
   CursorRecorder platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
 };
 
 TEST_F(CursorImageTest, LooseFileGoesToTheBackendAndOffClearsIt) {

@@ -1,17 +1,19 @@
-#include "shell/Lifecycle.h"
+#include "app/Lifecycle.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/HeadlessPlatform.h"
 #include "script/Labels.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "game/TitleReset.h"
 
 namespace qandor {
 namespace {
 
 TEST(ResetToStartTest, ReturnsToTheTitleStateKeepingGlobals) {
   HeadlessPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   in.script.text = "*define\ngame\n*start\nend\n*other\n";
   CollectLabels(in);
   in.script.position = static_cast<int32_t>(in.script.text.find("*other"));

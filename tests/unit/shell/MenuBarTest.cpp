@@ -8,9 +8,11 @@
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuCommands.h"
+#include "events/MessagePump.h"
 #include "shell/WindowProc.h"
 
 namespace qandor {
@@ -57,7 +59,7 @@ struct MenuBarTest : ::testing::Test {
     return item && item->checked;
   }
   HeadlessPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
 };
 
 TEST_F(MenuBarTest, TheStandardMenuHasEveryEntryWithItsFirstMarks) {

@@ -12,7 +12,8 @@
 #include "platform/Encoding.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "shell/SettingsDialogs.h"
 #include "tests/unit/sound/SoundFixture.h"
@@ -47,7 +48,7 @@ struct SettingsDialogsTest : ::testing::Test {
     std::ofstream(name + "/track02.ogg") << "x";
   }
   HeadlessPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
   std::string folder_, previous_;
 };
 

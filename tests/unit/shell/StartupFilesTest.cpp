@@ -11,13 +11,14 @@
 #include "persist/GlobalState.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Paths.h"
-#include "shell/CommandLine.h"
-#include "shell/InstanceLock.h"
-#include "shell/Interpreter.h"
-#include "shell/RunDriver.h"
-#include "shell/StartupSettings.h"
-#include "shell/VariableDump.h"
-#include "shell/WorkFolder.h"
+#include "app/CommandLine.h"
+#include "app/InstanceLock.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "app/RunDriver.h"
+#include "app/StartupSettings.h"
+#include "app/VariableDump.h"
+#include "app/WorkFolder.h"
 
 namespace qandor {
 namespace {
@@ -30,7 +31,7 @@ TEST(ConfigFile, OnlyALineBeginningWithCdfadeoffSetsTheFlag) {
   };
   for (const auto& [text, expected] : cases) {
     HeadlessPlatform platform;
-    Interpreter in(platform);
+    WiredInterpreter in(platform);
     ApplyConfigText(in, text);
     EXPECT_EQ(in.shell.cdfadeoff, expected) << text;
   }
@@ -285,7 +286,7 @@ TEST(ConfigFile, IsReadFromTheGameFolderWithAnyLetterCase) {
   ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
   ASSERT_EQ(::chdir(folder), 0);
   HeadlessPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
   ReadConfigFile(in);  // no file: nothing changes
   EXPECT_EQ(in.shell.cdfadeoff, 0);
   ASSERT_TRUE(WriteFileAtomically("Config.TXT", "# settings\r\ncdfadeoff yes\r\n"));
@@ -334,7 +335,7 @@ TEST(ShutdownFiles, WritesEachFileOnlyWhenItsStateCallsForIt) {
   ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
   ASSERT_EQ(::chdir(folder), 0);
   HeadlessPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
 
   WriteGlobalStateFiles(in);  // nothing enabled: nothing written
   EXPECT_FALSE(PathExists("kidoku.dat"));
@@ -407,7 +408,7 @@ TEST(EnvironmentFile, ReadingAppliesTheSettingsAsMenuCommands) {
   ASSERT_TRUE(::getcwd(cwd.data(), cwd.size()));
   ASSERT_EQ(::chdir(folder), 0);
   HeadlessPlatform platform;
-  Interpreter in(platform);
+  WiredInterpreter in(platform);
 
   ReadEnvironment(in);  // no file: the defaults stay
   EXPECT_EQ(in.text.kidokuMode, 1);

@@ -6,7 +6,8 @@
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -29,7 +30,7 @@ struct WindowCommandsTest : ::testing::Test {
     return "no error";
   }
   HeadlessPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
 };
 
 TEST_F(WindowCommandsTest, CaptionSetsTheTitleAsUtf8) {

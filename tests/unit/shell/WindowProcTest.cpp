@@ -1,11 +1,13 @@
-#include "shell/WindowProc.h"
+#include "events/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/HeadlessPlatform.h"
-#include "shell/Interpreter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
-#include "shell/ProgramExit.h"
+#include "core/ProgramExit.h"
+#include "shell/WindowProc.h"
 
 namespace qandor {
 namespace {
@@ -25,7 +27,7 @@ struct WindowProcTest : ::testing::Test {
   Message Command(int id) { return {WM_COMMAND, static_cast<uint32_t>(id), 0}; }
 
   HeadlessPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
 };
 
 TEST_F(WindowProcTest, ClicksSetFlagsAndPositions) {

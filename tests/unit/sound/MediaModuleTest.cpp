@@ -10,7 +10,7 @@
 
 #include "SoundFixture.h"
 #include "sound/MediaDecoder.h"
-#include "sound/MediaModule.h"
+#include "modules/MediaModule.h"
 
 namespace qandor::test {
 namespace {

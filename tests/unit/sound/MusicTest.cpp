@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "SoundFixture.h"
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "shell/MenuCommands.h"
 #include "sound/MidiSynth.h"
 #include "sound/Mixer.h"

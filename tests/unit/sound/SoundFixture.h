@@ -15,9 +15,10 @@
 #include "platform/HeadlessPlatform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/Interpreter.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "sound/Sound.h"
 
 namespace qandor::test {
@@ -73,7 +74,7 @@ inline const std::string kMidiEnd = Bytes({0, 0xFF, 0x2F, 0});
 class SoundTest : public ::testing::Test {
  protected:
   HeadlessPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
 
   void SetUp() override {
     char pattern[] = "/tmp/qandor-sound-XXXXXX";

@@ -12,15 +12,16 @@
 #include <map>
 
 #include "SoundFixture.h"
-#include "archive/ArchiveWriter.h"
-#include "graphics/GraphicsState.h"
+#include "tools/qnatool/ArchiveWriter.h"
+#include "core/GraphicsState.h"
 #include "platform/Replay.h"
 #include "sound/MediaMusic.h"
 #include "sound/Mixer.h"
 #include "sound/Sound.h"
-#include "sound/VideoDecoder.h"
-#include "sound/VideoPlayer.h"
-#include "sound/WebPage.h"
+#include "video/VideoDecoder.h"
+#include "video/VideoPlayer.h"
+#include "shell/WebPage.h"
+#include "app/WiredInterpreter.h"
 
 namespace qandor::test {
 namespace {
@@ -397,7 +398,7 @@ TEST(WebPageTest, ThePageOpensInTheBrowserAndTheGameWaitsForAClick) {
     // The click made before the page opened does not count.
     ASSERT_TRUE(ParseReplay("300 click 10 10\n", events, error)) << error;
     platform.SetReplay(std::move(events));
-    Interpreter in{platform};
+    WiredInterpreter in{platform};
     in.shell.gameFolder = "/games/one";
     in.shell.leftClicked = 1;
     testing::internal::CaptureStderr();

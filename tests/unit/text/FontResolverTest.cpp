@@ -3,7 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "text/FontResolver.h"
+#include "glyphs/FontResolver.h"
 
 namespace qandor {
 namespace {

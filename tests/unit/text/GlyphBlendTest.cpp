@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "text/GlyphBlend.h"
+#include "glyphs/GlyphBlend.h"
 
 namespace qandor {
 namespace {

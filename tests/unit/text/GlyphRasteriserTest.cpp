@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "text/GlyphBlend.h"
-#include "text/GlyphCache.h"
-#include "text/GlyphSurfaces.h"
+#include "glyphs/GlyphBlend.h"
+#include "glyphs/GlyphCache.h"
+#include "graphics/GlyphSurfaces.h"
 
 namespace qandor {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/InputDialog.h"
+#include "shell/InputDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,9 @@
 #include "../script/ScriptFixture.h"
 #include "platform/Encoding.h"
 #include "script/Labels.h"
-#include "script/MainLoop.h"
-#include "shell/ProgramExit.h"
+#include "app/MainLoop.h"
+#include "core/ProgramExit.h"
+#include "app/WiredInterpreter.h"
 
 namespace qandor {
 namespace {
@@ -98,7 +99,7 @@ class DialogPlatform : public test::FakePlatform {
 class AskPlayerTest : public ::testing::Test {
  protected:
   DialogPlatform platform;
-  Interpreter in{platform};
+  WiredInterpreter in{platform};
 };
 
 TEST_F(AskPlayerTest, AsksAgainAfterARefusalWithTheRefusedText) {

@@ -1,4 +1,4 @@
-#include "text/Kinsoku.h"
+#include "glyphs/Kinsoku.h"
 
 #include <gtest/gtest.h>
 

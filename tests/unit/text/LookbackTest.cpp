@@ -1,12 +1,13 @@
 // The page history of the lookback, its commands and the ways the viewer
 // ends.
-#include "text/Lookback.h"
+#include "text/LookbackRecord.h"
 
 #include <gtest/gtest.h>
 
 #include "../commands/CommandFixture.h"
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "text/TextWindow.h"
+#include "input/LookbackViewer.h"
 
 namespace qandor::test {
 namespace {

@@ -1,10 +1,11 @@
-#include "text/TextOutput.h"
+#include "commands/TextOutput.h"
 
 #include <gtest/gtest.h>
 
 #include "../script/ScriptFixture.h"
-#include "graphics/GraphicsState.h"
+#include "core/GraphicsState.h"
 #include "text/TextWindow.h"
+#include "app/MainLoop.h"
 
 namespace qandor {
 namespace {

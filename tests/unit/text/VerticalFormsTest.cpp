@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text/VerticalForms.h"
+#include "glyphs/VerticalForms.h"
 
 namespace qandor {
 namespace {
