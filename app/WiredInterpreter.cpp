@@ -1,6 +1,6 @@
 #include "app/WiredInterpreter.h"
 
-#include "app/CommandTable.h"
+#include "app/Commands.h"
 #include "persist/SaveSlots.h"
 #include "shell/WindowProc.h"
 #include "sound/Sound.h"

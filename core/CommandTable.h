@@ -1,5 +1,5 @@
 // The command table: every command name of the language and its handler.
-// The roof builds it (app/CommandTable.h) from the command families; the
+// The roof builds it (app/Commands.h) from the command families; the
 // dispatcher reads it through the interpreter.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "ScriptFixture.h"
 #include "script/CommandNames.h"
 #include "script/Dispatch.h"
-#include "app/CommandTable.h"
+#include "app/Commands.h"
 
 namespace qandor::test {
 namespace {
