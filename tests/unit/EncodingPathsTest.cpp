@@ -1,3 +1,4 @@
+// Shift-JIS/UTF-8 conversion and the path resolver: case, regular files only, atomic rewrites.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The archive commands: qna, qn2, qnadir, addqnadir and arc, as the define block sets them.
 #include "ArchiveFixture.h"
 
 namespace qandor::test {

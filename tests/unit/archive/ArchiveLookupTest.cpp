@@ -1,3 +1,4 @@
+// Finding qna archive entries: name matching, search order, damaged directories, the cache.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

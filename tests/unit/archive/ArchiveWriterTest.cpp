@@ -1,3 +1,4 @@
+// qnatool's archive writer: create, list and extract, method choice, links, safe replacement.
 #include <sys/stat.h>
 
 #include <random>

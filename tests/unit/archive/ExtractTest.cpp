@@ -1,3 +1,4 @@
+// Work copies out of the archives: stored and LZSS entries, plug-in archives, scrunarc.
 #include <sys/stat.h>
 
 #include "archive/Lzss.h"

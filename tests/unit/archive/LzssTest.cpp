@@ -1,3 +1,4 @@
+// The LZSS decoders and encoder: stream edge cases, the window, output bounds, round trips.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The SPB picture codec: round trips of every shape, difference coding and malformed streams.
 #include <gtest/gtest.h>
 
 #include <random>

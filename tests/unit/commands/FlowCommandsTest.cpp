@@ -1,3 +1,4 @@
+// Control-flow commands: conditions, for loops, traps, waits and timers, game, definereset and end.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Reading INI values for getini: keys, 255-byte values, two-byte characters, odd files.
 #include <gtest/gtest.h>
 
 #include <string>

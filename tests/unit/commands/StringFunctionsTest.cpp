@@ -1,3 +1,4 @@
+// The pure helpers of the string commands (atoi, mid, cmp) and the random number generator.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// System and file commands: date, time, fileexist, getini, message boxes, shell, winexec.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

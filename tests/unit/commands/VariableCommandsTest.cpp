@@ -1,3 +1,4 @@
+// Variable and string commands: results, limited stores, arrays, aliases, the string budget.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The BMP decoder and writer: every depth, palettes, run-length pictures and short or lying files.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Surfaces and image objects: the multiply table, sizes, fills, blits, loading a BMP file.
 #include <gtest/gtest.h>
 
 #include "graphics/decoders/BmpDecoder.h"

@@ -1,3 +1,4 @@
+// Image tags: the grammar, string image sizes, and loads with their tag settings and errors.
 #include <gtest/gtest.h>
 
 #include <string>

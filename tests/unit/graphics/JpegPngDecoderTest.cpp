@@ -1,3 +1,4 @@
+// The JPEG and PNG decoders: colour and grey pictures, alpha as masks, and broken or short streams.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Small picture files made in memory for the decoder tests (BMP, GIF, JPEG, PNG).
 #include "PictureFixtures.h"
 
 #include <cstdio>

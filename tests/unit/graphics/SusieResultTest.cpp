@@ -1,3 +1,4 @@
+// Turning a picture plug-in's result into a picture: palettes, top-down rows and nonsense refused.
 #include <gtest/gtest.h>
 
 #include <cstring>

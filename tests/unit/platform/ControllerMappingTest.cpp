@@ -1,3 +1,4 @@
+// Game controller buttons turned into mouse and key messages.
 #include <gtest/gtest.h>
 
 #include "platform/ControllerMapping.h"

@@ -1,3 +1,4 @@
+// The cursor decoder: .cur and .ico images with masks and hot spots, plain bitmaps and bad files.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The headless backend: virtual clock, timer ticks, replay events, hooks and answers.
 #include "platform/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The platform's message queue: peeking, filtering, removing and merging timer ticks.
 #include "platform/MessageQueue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The PNG writer of screenshots: row and channel order, bad views and paths.
 #include "platform/PngWriter.h"
 
 #include <gtest/gtest.h>

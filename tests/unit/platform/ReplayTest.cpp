@@ -1,3 +1,4 @@
+// The replay parser and player: event kinds, errors by line, time order, answers, dialogs.
 #include "platform/Replay.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SDL events turned into window messages: keys, Alt+Enter, characters, mouse, window events.
 #include <gtest/gtest.h>
 
 #include <cstring>

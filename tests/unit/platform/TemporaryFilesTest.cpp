@@ -1,3 +1,4 @@
+// Removing stale temporary files of the state files at start, also in the fallback folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

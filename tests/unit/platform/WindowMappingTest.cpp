@@ -1,3 +1,4 @@
+// The window's scale, letterbox and coordinate mapping, and the copy into the window's texture.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The error report: file and line names, the lines before, scrambled scripts, long lines.
 #include "script/ErrorReport.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Numeric expressions and conditions: precedence, operands, 32-bit wrap, nesting, errors.
 #include "script/Expressions.h"
 
 #include "ScriptFixture.h"

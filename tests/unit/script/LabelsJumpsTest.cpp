@@ -1,3 +1,4 @@
+// Labels and jumps: collection, goto, gosub, return, tablegoto, skip, jumpf, jumpb.
 #include "script/Labels.h"
 
 #include "ScriptFixture.h"

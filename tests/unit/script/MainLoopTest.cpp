@@ -1,3 +1,4 @@
+// The main loop: statements, text lines, read marks, traps, dispatch, the restart request.
 #include "app/MainLoop.h"
 
 #include "ScriptFixture.h"

@@ -1,3 +1,4 @@
+// The argument readers: names, number terms, string arguments, labels, colours and their errors.
 #include "script/Readers.h"
 
 #include "ScriptFixture.h"

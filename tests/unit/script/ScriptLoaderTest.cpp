@@ -1,3 +1,4 @@
+// Loading the script: numbered files with gaps, line ends, scrambled files and the mode header.
 #include "script/ScriptLoader.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Variables, arrays and aliases: number ranges, intlimit, array layout and limits, errors.
 #include "script/Variables.h"
 
 #include "ScriptFixture.h"

@@ -1,3 +1,4 @@
+// The return to the title state, which keeps the global variables.
 #include "app/Lifecycle.h"
 
 #include <gtest/gtest.h>

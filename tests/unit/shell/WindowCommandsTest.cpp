@@ -1,3 +1,4 @@
+// Window commands: caption, movemousecursor, minimizewindow, define flags, mousecursor.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

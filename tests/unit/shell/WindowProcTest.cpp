@@ -1,3 +1,4 @@
+// The window procedure: mouse and keys, the close and reset questions, menu commands.
 #include "events/MessagePump.h"
 
 #include <gtest/gtest.h>

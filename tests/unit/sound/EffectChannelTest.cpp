@@ -1,3 +1,4 @@
+// Effect channels: timing, volumes, stops, loads, other formats, voices and auto mode.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The media decoder: streams turning mono, rewinding, inputs naming other files, rates.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// The check before a MIDI file plays: playable files pass, damaged or empty ones do not.
 #include <gtest/gtest.h>
 
 #include "SoundFixture.h"

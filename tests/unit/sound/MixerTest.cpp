@@ -1,3 +1,4 @@
+// The mixer: seamless loops, intro to loop, one-shots, stops, gains and streams.
 #include <gtest/gtest.h>
 
 #include <memory>

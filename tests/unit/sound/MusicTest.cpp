@@ -1,3 +1,4 @@
+// Music players: intro and loop, fades, compressed formats, media music and MIDI.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The wave file chunk reader, scanning as the loader does.
 #include <gtest/gtest.h>
 
 #include "SoundFixture.h"

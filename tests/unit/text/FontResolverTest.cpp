@@ -1,3 +1,4 @@
+// The font resolver: fallbacks for missing faces, installed Japanese faces and synthetic bold.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>

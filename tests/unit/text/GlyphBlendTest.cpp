@@ -1,3 +1,4 @@
+// Glyph blending: the 3 x 3 reduction, colour mixing, shadows and the glyph layers.
 #include <gtest/gtest.h>
 
 #include <algorithm>

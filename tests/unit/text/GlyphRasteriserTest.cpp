@@ -1,3 +1,4 @@
+// The glyph rasteriser and cache: cell sizes, bold, vertical forms, ruby and odd input.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The input dialog: refusals, number answers, layout numbers and asking the player again.
 #include "shell/InputDialog.h"
 
 #include <gtest/gtest.h>

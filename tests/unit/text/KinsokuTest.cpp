@@ -1,3 +1,4 @@
+// The line-break rules: characters moving on together, the look-ahead, automatic waits.
 #include "glyphs/Kinsoku.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The text statement: cell positions, markup, text links, ruby, waits and textgosub.
 #include "commands/TextOutput.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Reading vertical forms from a font's GSUB table: both formats, vrt2 before vert, damaged tables.
 #include <gtest/gtest.h>
 
 #include <map>
