@@ -1,5 +1,5 @@
 // The media module: every line of code that talks to FFmpeg or FluidSynth
-// lives in one shared object (libqandor_media.so, built from sound/media/)
+// lives in one shared object (libqandor_media.so, built from media/)
 // that the program does not link against. Mapping those libraries costs a
 // run tens of milliseconds at start, so the module is loaded with dlopen the
 // first time a game opens a compressed sound, a MIDI file or a video. The

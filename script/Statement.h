@@ -9,7 +9,7 @@ namespace qandor {
 
 struct Interpreter;
 
-// Fires the click or timer trap whose event has come (Part of the step
+// Fires the click or timer trap whose event has come (one of the steps
 // before every statement).
 void PollTraps(Interpreter& in);
 // Passes blanks, line ends, ':', '~' and comments up to the next statement,
