@@ -18,6 +18,7 @@
 #include "shell/MenuBar.h"
 #include "core/ProgramExit.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {
@@ -189,10 +190,7 @@ void CommonTrapBody(Interpreter& in) {
       // A click made before the command must not fire the trap: neither one
       // still queued nor one already noted by the window procedure (a click
       // that ended an earlier wait leaves its flag set).
-      in.platform.RemoveMessages(WM_LBUTTONUP);
-      in.platform.RemoveMessages(WM_CHAR);
-      in.shell.leftClicked = 0;
-      in.shell.rightClicked = 0;
+      BeginInputWait(in);
       return;
     case TrapWord::Off:
       trap.label.clear();

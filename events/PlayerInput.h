@@ -9,4 +9,33 @@ struct Interpreter;
 // Ctrl held (Ctrl and Alt with `ctrlalt`) while the window has the focus.
 bool IsSkipKeyHeld(Interpreter& in);
 
+// The click flags. The window procedure notes a left click (a left-button
+// release, Space or Enter) and a right click (a right-button release); a wait
+// takes the click that ends it, so that the next wait does not see it again.
+void NoteLeftClick(Interpreter& in);
+void NoteRightClick(Interpreter& in);
+bool LeftClickPending(const Interpreter& in);
+bool RightClickPending(const Interpreter& in);
+// True when a click was noted; the note is cleared either way.
+bool TakeLeftClick(Interpreter& in);
+bool TakeRightClick(Interpreter& in);
+void ClearRightClick(Interpreter& in);
+void ClearClicks(Interpreter& in);
+
+// What a wait drops as it begins, so that input made before it cannot end
+// it. The queued left-button releases always go; the defaults are those of
+// most waits.
+struct InputWaitStart {
+  bool rightButtonUps = false;  // the queued right-button releases too
+  bool characters = true;       // the queued characters (Space and Enter click)
+  // One message is handled after the queued ones are dropped and before the
+  // flags are cleared, so that a click it brings is dropped too.
+  bool pumpBeforeClearing = false;
+  bool leftClick = true;   // the left-click flag
+  bool rightClick = true;  // the right-click flag
+};
+// Removes the queued messages (left-button releases, then right-button
+// releases, then characters), then clears the flags, as `start` says.
+void BeginInputWait(Interpreter& in, const InputWaitStart& start = {});
+
 }  // namespace qandor

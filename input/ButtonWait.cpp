@@ -92,12 +92,9 @@ void ButtonWaitRun::Prepare() {
   } else {
     text.skipMode = 0;
   }
-  p.RemoveMessages(WM_LBUTTONUP);
-  p.RemoveMessages(WM_RBUTTONUP);
-  p.RemoveMessages(WM_CHAR);
-  PumpOneMessage(in_);
-  in_.shell.leftClicked = 0;
-  in_.shell.rightClicked = 0;
+  // Both releases go (the right click is one of this wait's results), and a
+  // click that the one message handled here brings is dropped too.
+  BeginInputWait(in_, {.rightButtonUps = true, .pumpBeforeClearing = true});
   // The window layer is made again under the buttons, so restoring a
   // button from composeSurface keeps the window.
   if (TextModes()) ComposeScreen(in_, ClippedWindowRect(in_));
@@ -350,13 +347,11 @@ int32_t ButtonWaitRun::Run() {
     }
     if (KeyEndsWait(result)) break;
     const bool held = st_.buttonDown && hovered_ >= 0 && p.IsKeyDown(VK_LBUTTON);
-    if (shell.leftClicked || held) {
-      shell.leftClicked = 0;
+    if (TakeLeftClick(in_) || held) {
       result = hovered_ >= 0 ? st_.buttons[static_cast<size_t>(hovered_)].buttonId : kButtonNone;
       break;
     }
-    if (shell.rightClicked) {
-      shell.rightClicked = 0;
+    if (TakeRightClick(in_)) {
       result = kButtonRightClick;
       break;
     }

@@ -154,10 +154,7 @@ void WaitForClick(Interpreter& in) {
   TextState& text = in.text;
   text.waitInterrupted = 0;
   PumpOneMessage(in);
-  in.platform.RemoveMessages(WM_LBUTTONUP);
-  in.platform.RemoveMessages(WM_CHAR);
-  shell.leftClicked = 0;
-  shell.rightClicked = 0;
+  BeginInputWait(in);
 
   const uint32_t start = in.platform.Now();
   ShownCursor cursor(in);
@@ -174,19 +171,12 @@ void WaitForClick(Interpreter& in) {
     if (text.autoClickOn && Reached(now, start + static_cast<uint32_t>(text.click.autoClickTime))) break;
     const bool handled = PumpOneMessageUntil(in, WakeUp(in, cursor, start, now, firstSecond));
     if (!text.autoClickOn) {
-      if (shell.leftClicked) {
-        shell.leftClicked = 0;
-        break;
-      }
-      if (IsSkipKeyHeld(in)) {
-        shell.leftClicked = 0;
-        break;
-      }
+      if (TakeLeftClick(in) || IsSkipKeyHeld(in)) break;
       if (text.skipMode) break;
       const bool esc = in.platform.IsForeground() && in.platform.IsKeyDown(VK_ESCAPE);
-      if (shell.rightClicked || esc) {
+      if (RightClickPending(in) || esc) {
         PumpWhileEscapeHeld(in);
-        shell.rightClicked = 0;
+        ClearRightClick(in);
         const bool routine = in.persist.systemMenu.rightClickMode == kRightClickRoutine;
         // The routine's own screen must not get the cursor back later.
         if (routine) cursor.End();

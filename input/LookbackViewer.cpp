@@ -11,6 +11,7 @@
 #include "input/Wait.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 #include "sound/Sound.h"
 #include "text/TextWindow.h"
 
@@ -95,8 +96,7 @@ int LookbackViewer::Run() {
     return 0;
   }
   pointer_ = in_.platform.GetPointer();
-  shell.leftClicked = 0;
-  shell.rightClicked = 0;
+  ClearClicks(in_);  // the flags only: messages still queued go to the viewer's loop
   ShowPage(true);
   for (;;) {
     if (shell.resetRequested || shell.quitRequested) {
@@ -126,14 +126,13 @@ bool LookbackViewer::HandleMessage() {
     if (!(shell.lastMouseX > 0 ? Older() : Newer())) return false;
   }
   if (!HeldKeys()) return false;
-  if (shell.leftClicked) {
-    shell.leftClicked = 0;
+  if (TakeLeftClick(in_)) {
     if (hovered_ == kNone) return false;
     page_ = std::clamp(page_ + hovered_, 1, Count());
     Turn();
   }
   const bool esc = in_.platform.IsForeground() && in_.platform.IsKeyDown(VK_ESCAPE);
-  if (shell.rightClicked || esc) {
+  if (RightClickPending(in_) || esc) {
     CloseOnRightClickOrEsc();
     return false;
   }
@@ -179,7 +178,7 @@ void LookbackViewer::Turn() {
 void LookbackViewer::CloseOnRightClickOrEsc() {
   // Messages go on being handled (the close box works) until Esc is up.
   PumpWhileEscapeHeld(in_);
-  in_.shell.rightClicked = 0;
+  ClearRightClick(in_);
 }
 
 void LookbackViewer::ShowPage(bool first) {

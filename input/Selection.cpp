@@ -9,6 +9,7 @@
 #include "input/Wait.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 #include "sound/Sound.h"
 #include "text/LookbackRecord.h"
 #include "text/TextWindow.h"
@@ -196,7 +197,7 @@ void SelectionRun::ArrowKeys() {
 // Returns true when the selection ends with `result`.
 bool SelectionRun::RightClickOrEsc(int& result) {
   PumpWhileEscapeHeld(in_);
-  in_.shell.rightClicked = 0;
+  ClearRightClick(in_);
   if (style_.menuTextMode) {
     PlayIfNamed(in_, style_.cancelSound);
     Unhighlight();
@@ -224,10 +225,7 @@ int SelectionRun::Run() {
   DrawAllLines();
 
   Platform& p = in_.platform;
-  p.RemoveMessages(WM_LBUTTONUP);
-  p.RemoveMessages(WM_CHAR);
-  shell.leftClicked = 0;
-  shell.rightClicked = 0;
+  BeginInputWait(in_);
   if (!in_.text.selection.noInitialHover) {
     const Point at = p.GetPointer();
     p.PostMessage({WM_MOUSEMOVE, 0, MakeLParam(at.x, at.y)});
@@ -242,8 +240,7 @@ int SelectionRun::Run() {
       continue;
     }
     if (shell.lastMessage == WM_MOUSEMOVE) Hover(shell.lastMouseX, shell.lastMouseY);
-    if (shell.leftClicked) {
-      shell.leftClicked = 0;
+    if (TakeLeftClick(in_)) {
       if (highlighted_ >= 0) {
         if (!style_.mayChoose || style_.mayChoose(highlighted_)) break;
         PlayIfNamed(in_, style_.refuseSound);
@@ -255,7 +252,7 @@ int SelectionRun::Run() {
       arrowsHeldOver_ = true;
     }
     const bool esc = p.IsForeground() && p.IsKeyDown(VK_ESCAPE);
-    if (shell.rightClicked || esc) {
+    if (RightClickPending(in_) || esc) {
       int result = -1;
       if (RightClickOrEsc(result)) return result;
     }

@@ -13,6 +13,7 @@
 #include "core/Interpreter.h"
 #include "core/MenuIds.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 #include "sound/Sound.h"
 #include "text/LookbackRecord.h"
 #include "input/Selection.h"
@@ -195,18 +196,18 @@ void EraseWindowUntilClick(Interpreter& in) {
   const int shown = layer.windowShown;
   layer.windowShown = 0;
   ShowWholeScreen(in);
-  in.platform.RemoveMessages(WM_LBUTTONUP);
-  shell.leftClicked = 0;
-  shell.rightClicked = 0;
-  while (!shell.leftClicked && !shell.rightClicked && !SpaceOrEscHeld(in)) {
+  // Unlike most waits this one keeps the queued characters; Space and Esc
+  // end it as keys held.
+  BeginInputWait(in, {.characters = false});
+  while (!LeftClickPending(in) && !RightClickPending(in) && !SpaceOrEscHeld(in)) {
     if (shell.resetRequested || shell.quitRequested) break;
     PumpOneMessage(in);
     AnimationTick(in);
   }
   while (SpaceOrEscHeld(in) && !shell.quitRequested) PumpOneMessage(in);
-  in.platform.RemoveMessages(WM_LBUTTONUP);
-  shell.leftClicked = 0;
-  shell.rightClicked = 0;
+  // The click that ended the wait, and those made while the key was held,
+  // are dropped in the same way, so that the next wait does not see them.
+  BeginInputWait(in, {.characters = false});
   layer.windowShown = shown;
   ShowWholeScreen(in);
 }

@@ -4,6 +4,7 @@
 #include "graphics/Effects.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {
@@ -64,10 +65,7 @@ int32_t LinkWait::Run() {
   ShellState& shell = in_.shell;
   Platform& p = in_.platform;
   in_.text.skipMode = 0;
-  p.RemoveMessages(WM_LBUTTONUP);
-  p.RemoveMessages(WM_CHAR);
-  shell.leftClicked = 0;
-  shell.rightClicked = 0;
+  BeginInputWait(in_);
   const DibSurface& display = in_.graphics.displaySurface.dib;
   if (copy_.CreateSurface(display.width, display.height)) {
     copy_.BlitInto(0, 0, display.width, display.height, in_.graphics.displaySurface, 0, 0);
@@ -79,14 +77,10 @@ int32_t LinkWait::Run() {
   for (;;) {
     if (shell.resetRequested || shell.quitRequested) return 0;
     if (PumpOneMessage(in_) && shell.lastMessage == WM_MOUSEMOVE) Hover(shell.lastMouseX, shell.lastMouseY);
-    if (shell.leftClicked) {
-      shell.leftClicked = 0;
+    if (TakeLeftClick(in_)) {
       return hovered_ >= 0 ? in_.text.window.links[static_cast<size_t>(hovered_)].linkNumber : 0;
     }
-    if (shell.rightClicked) {
-      shell.rightClicked = 0;
-      return -1;
-    }
+    if (TakeRightClick(in_)) return -1;
     AnimationTick(in_);
   }
 }

@@ -8,6 +8,7 @@
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {
@@ -41,9 +42,9 @@ void PumpWhileEscapeHeld(Interpreter& in) {
 }
 
 void WaitMs(Interpreter& in, int32_t ms, bool clickable) {
-  // A click or key made before the wait must not end it.
-  in.platform.RemoveMessages(WM_LBUTTONUP);
-  in.platform.RemoveMessages(WM_CHAR);
+  // A click or key made before the wait must not end it. This wait ends on
+  // the button release itself, not on the flags, and leaves them as they are.
+  BeginInputWait(in, {.leftClick = false, .rightClick = false});
   const uint32_t deadline = in.platform.Now() + static_cast<uint32_t>(ms > 0 ? ms : 0);
   WaitAnimations animations(in, deadline);
   while (!Reached(in.platform.Now(), deadline)) {

@@ -10,6 +10,7 @@
 #include "script/StatementForms.h"
 #include "script/Variables.h"
 #include "core/Interpreter.h"
+#include "events/PlayerInput.h"
 
 namespace qandor {
 
@@ -38,7 +39,6 @@ bool FireTrap(Interpreter& in, std::string& label, int& state) {
 
 void PollTraps(Interpreter& in) {
   TrapState& traps = in.script.traps;
-  ShellState& shell = in.shell;
   if (traps.timerTrapActive) {
     if (!traps.timerLabel.empty() && DeadlinePassed(in.platform.Now(), traps.timerDeadline)) {
       FireTrap(in, traps.timerLabel, traps.timerState);
@@ -50,19 +50,15 @@ void PollTraps(Interpreter& in) {
   if (in.platform.PeekMessage(message, true, WM_LBUTTONUP)) {
     if (traps.state == 1) {
       traps.state = 2;
-      shell.leftClicked = 0;
-      shell.rightClicked = 0;
+      ClearClicks(in);
     } else if (traps.state == 0) {
       FireTrap(in, traps.label, traps.state);
     }
     return;
   }
-  bool event = (traps.skipTrigger && in.text.skipMode) || shell.leftClicked ||
-               (shell.rightClicked && traps.rightClickTrigger);
-  if (event && FireTrap(in, traps.label, traps.state)) {
-    shell.leftClicked = 0;
-    shell.rightClicked = 0;
-  }
+  bool event = (traps.skipTrigger && in.text.skipMode) || LeftClickPending(in) ||
+               (RightClickPending(in) && traps.rightClickTrigger);
+  if (event && FireTrap(in, traps.label, traps.state)) ClearClicks(in);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {
@@ -23,12 +24,10 @@ std::string PagePath(const Interpreter& in, const std::string& name) {
 // The page counts as shown until the player clicks in the game window.
 void WaitForReturn(Interpreter& in) {
   ShellState& shell = in.shell;
-  // A click made before the page opened does not end the wait.
-  in.platform.RemoveMessages(WM_LBUTTONUP);
-  in.platform.RemoveMessages(WM_CHAR);
-  shell.leftClicked = 0;
-  while (!shell.leftClicked && !shell.quitRequested && !shell.resetRequested) PumpOneMessage(in);
-  shell.leftClicked = 0;
+  // A click made before the page opened does not end the wait. Only the left
+  // click ends it, and a right click noted before it stays noted.
+  BeginInputWait(in, {.rightClick = false});
+  while (!TakeLeftClick(in) && !shell.quitRequested && !shell.resetRequested) PumpOneMessage(in);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/WindowProc.h"
 
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 #include "graphics/Composition.h"
 #include "platform/Encoding.h"
 #include "platform/ShutdownSignals.h"
@@ -54,7 +55,7 @@ void Character(Interpreter& in, uint32_t code) {
     in.platform.PostMessage({WM_COMMAND, static_cast<uint32_t>(kMenuSkip), 0});
     return;
   }
-  if (code == ' ' || code == '\r') in.shell.leftClicked = 1;
+  if (code == ' ' || code == '\r') NoteLeftClick(in);
 }
 
 void MouseMove(Interpreter& in, int32_t lParam) {
@@ -107,13 +108,13 @@ void WindowProc(Interpreter& in, const Message& message) {
     case WM_MOUSEMOVE: MouseMove(in, message.lParam); break;
     case WM_LBUTTONUP:
       if (StopsAutoOrSkip(in)) break;
-      shell.leftClicked = 1;
+      NoteLeftClick(in);
       StopClickedVoice(in);
       SetPointerFields(shell, message.lParam, true);
       break;
     case WM_RBUTTONUP:
       if (StopsAutoOrSkip(in)) break;
-      shell.rightClicked = 1;
+      NoteRightClick(in);
       SetPointerFields(shell, message.lParam, true);
       break;
     case WM_LBUTTONDOWN:

@@ -9,6 +9,7 @@
 #include "platform/Encoding.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 #include "sound/MediaDecoder.h"
 #include "modules/MediaModule.h"
 #include "sound/SoundDevice.h"
@@ -197,7 +198,7 @@ class Playback {
 
   bool Interrupted() const {
     const ShellState& shell = in_.shell;
-    return (clickStops_ && shell.leftClicked) || in_.sound.videoStopRequested ||
+    return (clickStops_ && LeftClickPending(in_)) || in_.sound.videoStopRequested ||
            shell.resetRequested || shell.quitRequested;
   }
 
