@@ -156,6 +156,36 @@ TEST(LzssDecode, AllDecodersAgreeOnArbitraryStreams) {
   }
 }
 
+TEST(LzssDecode, LiteralsAfterACopyThatFillsTheFileBuffer) {
+  // Decoding into a file goes through a 64 KiB buffer. A copy that ends
+  // exactly at the buffer's end is followed here by literals, which must go
+  // into the next buffer, not past the end of this one.
+  constexpr int kBuffer = 1 << 16;
+  constexpr int kCopy = 18;
+  Bits bits;
+  for (int i = 0; i < kBuffer - kCopy; ++i) bits.Literal(static_cast<uint8_t>(i * 7));
+  bits.Match(5, kCopy - 3);
+  for (int i = 0; i < 300; ++i) bits.Literal(static_cast<uint8_t>(i));
+  const Bytes packed = bits.Done();
+  Bytes expected(kBuffer + 300);
+  expected.resize(LzssDecodeToMemory(packed.data(), packed.size(), static_cast<uint32_t>(packed.size()),
+                                     expected.data(), expected.size()));
+  ASSERT_EQ(expected.size(), static_cast<size_t>(kBuffer + 300));
+  std::FILE* source = std::tmpfile();
+  std::FILE* sink = std::tmpfile();
+  ASSERT_TRUE(source && sink);
+  std::fwrite(packed.data(), 1, packed.size(), source);
+  std::rewind(source);
+  EXPECT_EQ(LzssDecodeToFile(source, static_cast<uint32_t>(packed.size()), sink),
+            static_cast<int64_t>(expected.size()));
+  std::rewind(sink);
+  Bytes back(expected.size() + 1);
+  back.resize(std::fread(back.data(), 1, back.size(), sink));
+  EXPECT_EQ(back, expected);
+  std::fclose(source);
+  std::fclose(sink);
+}
+
 TEST(LzssEncode, CompressesRepetitiveData) {
   Bytes input(100000, 'z');
   EXPECT_LT(LzssEncode(input.data(), input.size()).size(), input.size() / 8);

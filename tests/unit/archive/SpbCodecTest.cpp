@@ -13,7 +13,7 @@ using Bytes = std::vector<uint8_t>;
 
 class Bits {
  public:
-  Bits& Put(uint32_t value, int n) {
+  Bits& Put(uint64_t value, int n) {
     for (int i = n - 1; i >= 0; --i) {
       if (used_ % 8 == 0) bytes_.push_back(0);
       if ((value >> i) & 1) bytes_.back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
