@@ -25,8 +25,6 @@ namespace {
 // UTF-8 literals for SDL (narrow literals are compiled as Shift-JIS).
 const char* Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-bool TimeReached(uint32_t now, uint32_t due) { return static_cast<int32_t>(now - due) >= 0; }
-
 Rect ClipRect(const Rect& r, int width, int height) {
   return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width - 1),
           std::min(r.bottom, height - 1)};
@@ -93,7 +91,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlOptions& options, std::s
   return platform;
 }
 
-SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {}
+// No minimum period: a timer ticks as often as its period asks.
+SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options), timers_(1) {}
 
 bool SdlPlatform::StartAudio(AudioSource& source) {
   std::string error;
@@ -182,10 +181,12 @@ SdlPlatform::~SdlPlatform() {
 // spends starting up (SDL, the X server, reading the script and the archives)
 // is never seen by the game: on a slow or loaded machine a replay still meets
 // the same waits as in a headless run.
-uint32_t SdlPlatform::Now() {
-  uint32_t now = RunTime();
+uint32_t SdlPlatform::Now() { return static_cast<uint32_t>(Clock()); }
+
+uint64_t SdlPlatform::Clock() {
+  const uint64_t now = RunTime64();
   // A long computation after a picture change still shows it soon.
-  if (redrawPending_ && now - pendingSince_ >= kMaxRedrawDelayMs) FlushRedraw();
+  if (redrawPending_ && static_cast<uint32_t>(now) - pendingSince_ >= kMaxRedrawDelayMs) FlushRedraw();
   return now;
 }
 
@@ -217,7 +218,7 @@ void SdlPlatform::SleepUntil(uint32_t deadline) {
   auto earlier = [&wake](uint32_t t) {
     if (static_cast<int32_t>(t - wake) < 0) wake = t;
   };
-  for (const auto& [id, timer] : timers_) earlier(timer.due);
+  if (const std::optional<uint64_t> due = timers_.NextDue()) earlier(static_cast<uint32_t>(*due));
   if (replaying_ && player_.HasPending()) earlier(player_.NextTime());
   if (limitSet_ && !limitReached_) earlier(limit_);
   int32_t ms = static_cast<int32_t>(wake - RunTime());
@@ -238,7 +239,9 @@ void SdlPlatform::StatementSlice() {
   sliceStart_ = SDL_GetTicks();
 }
 
-uint32_t SdlPlatform::RunTime() { return shown_ ? SDL_GetTicks() - startTicks_ : hiddenTime_; }
+uint64_t SdlPlatform::RunTime64() {
+  return shown_ ? static_cast<uint64_t>(static_cast<int64_t>(SDL_GetTicks64()) - startTicks_) : hiddenTime_;
+}
 
 void SdlPlatform::SetTimeLimit(uint32_t ms, std::function<void()> hook) {
   limitSet_ = true;
@@ -381,25 +384,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
 
 // ---- timers ----------------------------------------------------------------
 
-void SdlPlatform::SetTimer(uint32_t id, uint32_t periodMs) {
-  uint32_t period = std::max<uint32_t>(periodMs, 1);
-  timers_[id] = {period, Now() + period};
-}
+void SdlPlatform::SetTimer(uint32_t id, uint32_t periodMs) { timers_.Set(id, periodMs, Clock()); }
 
 void SdlPlatform::KillTimer(uint32_t id) {
-  timers_.erase(id);
+  timers_.Kill(id);
   queue_.RemoveTimerTicks(id);
 }
 
-void SdlPlatform::GenerateTimerMessages() {
-  uint32_t now = Now();
-  for (auto& [id, timer] : timers_) {
-    if (!TimeReached(now, timer.due)) continue;
-    queue_.PostTimerTick(id);
-    timer.due += timer.period;
-    if (TimeReached(now, timer.due)) timer.due = now + timer.period;
-  }
-}
+void SdlPlatform::GenerateTimerMessages() { timers_.PostDue(Clock(), queue_); }
 
 // ---- keys and pointer ------------------------------------------------------
 
@@ -848,7 +840,7 @@ void SdlPlatform::Minimize() {
 void SdlPlatform::ShowWindow() {
   if (shown_) return;
   // The real clock takes over from the time slept while hidden.
-  startTicks_ = SDL_GetTicks() - hiddenTime_;
+  startTicks_ = static_cast<int64_t>(SDL_GetTicks64()) - hiddenTime_;
   shown_ = true;
   if (options_.fullScreen) SetFullScreen(true);
   SDL_ShowWindow(window_);

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/SdlAudio.h"
 #include "platform/Replay.h"
+#include "platform/TimerTable.h"
 #include "platform/WindowMapping.h"
 #include "platform/WindowPicture.h"
 
@@ -116,7 +117,11 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   // Moves SDL's events into the message queue, then adds due replay events
   // and timer ticks, and checks the time limit.
   void PumpEvents();
-  uint32_t RunTime();
+  // The run time (see Now) in full, so that timers never see it wrap.
+  uint64_t RunTime64();
+  uint32_t RunTime() { return static_cast<uint32_t>(RunTime64()); }
+  // RunTime64, showing a picture presented long enough ago on the way.
+  uint64_t Clock();
   void DeliverReplay();
   void CheckTimeLimit();
 
@@ -175,11 +180,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   bool shown_ = false;
 
   MessageQueue queue_;
-  struct Timer {
-    uint32_t period = 100;
-    uint32_t due = 0;
-  };
-  std::map<uint32_t, Timer> timers_;
+  TimerTable timers_;
   std::vector<Message> translated_;  // scratch for TranslateSdlEvent
 
   Point pointer_;  // last pointer position in game coordinates
@@ -196,7 +197,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t sliceStatements_ = 0;
   uint32_t sliceStart_ = 0;
 
-  uint32_t startTicks_ = 0;  // SDL ticks at run time 0 (set when the window is shown)
+  int64_t startTicks_ = 0;  // SDL ticks at run time 0 (set when the window is shown)
   uint32_t hiddenTime_ = 0;  // run time before the window is shown: the sum of the sleeps
   bool replaying_ = false;
   ReplayPlayer player_;
