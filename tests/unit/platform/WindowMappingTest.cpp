@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/WindowMapping.h"
+#include "platform/sdl/WindowMapping.h"
 
 namespace qandor {
 namespace {

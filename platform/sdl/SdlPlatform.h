@@ -3,6 +3,8 @@
 // menu bar above it; the real clock, SDL input events and game controllers
 // as window messages, SDL message boxes and the dialogs drawn in the window.
 // It draws into the window surface without GL and shows only what changed.
+// Its code is split by facility: SdlPlatform.cpp (the window), SdlClock,
+// SdlReplay, SdlInput, SdlCursor, SdlPresentation and SdlDialogs.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +17,10 @@
 
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
-#include "platform/SdlAudio.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/Replay.h"
 #include "platform/TimerTable.h"
-#include "platform/WindowMapping.h"
+#include "platform/sdl/WindowMapping.h"
 #include "platform/WindowPicture.h"
 
 struct SDL_Window;
@@ -192,6 +194,8 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t pendingSince_ = 0;
   static constexpr uint32_t kMaxRedrawDelayMs = 15;
   static constexpr uint32_t kSliceMs = 2;
+  // A UI frame is run at most this often (the clock's waits wake for it too).
+  static constexpr uint32_t kUiFrameIntervalMs = 15;
   // The clock is read only every this many statements.
   static constexpr uint32_t kStatementsPerClockLook = 64;
   uint32_t sliceStatements_ = 0;
