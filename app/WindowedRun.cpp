@@ -8,7 +8,7 @@
 
 #include "platform/PngWriter.h"
 #include "platform/Replay.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "core/ProgramExit.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "TestPlatforms.h"
 #include "platform/Platform.h"
 #include "script/Labels.h"
 #include "app/MainLoop.h"
@@ -14,40 +15,7 @@
 
 namespace qandor {
 
-// Counts statements through the main loop's one StatementSlice per statement
-// and ends the run after `budget` of them. It never yields the processor, so
-// this is the engine alone, without any backend's slice.
-class CountingPlatform : public Platform {
- public:
-  uint32_t now = 0;
-  int64_t statements = 0;
-  int64_t budget = INT64_MAX;
-
-  uint32_t Now() override { return now; }
-  void Sleep(uint32_t ms) override { now += ms; }
-  void StatementSlice() override {
-    if (++statements > budget) throw ProgramExit{0};
-  }
-  bool PeekMessage(Message&, bool, uint32_t) override { return false; }
-  void RemoveMessages(uint32_t) override {}
-  void PostMessage(const Message&) override {}
-  void SetTimer(uint32_t, uint32_t) override {}
-  void KillTimer(uint32_t) override {}
-  bool IsKeyDown(int) override { return false; }
-  bool IsForeground() override { return true; }
-  Point GetPointer() override { return {}; }
-  void SetPointer(int, int) override {}
-  void SetScreenSize(int, int) override {}
-  void Present(const PixelView&, const Rect&) override {}
-  void SetTitle(const std::string&) override {}
-  bool SetFullScreen(bool) override { return true; }
-  void Minimize() override {}
-  void ShowWindow() override {}
-  MessageBoxAnswer ShowMessageBox(const std::string&, const std::string&, MessageBoxKind,
-                                  MessageBoxIcon) override {
-    return MessageBoxAnswer::Ok;
-  }
-};
+using test::CountingPlatform;
 
 // The text as the script of file 0, with its labels collected.
 inline void LoadText(Interpreter& in, const std::string& text) {

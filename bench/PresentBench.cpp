@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/WindowMapping.h"
+#include "platform/sdl/WindowMapping.h"
 
 namespace {
 

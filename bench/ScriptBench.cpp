@@ -19,7 +19,7 @@
 
 #include "platform/HeadlessPlatform.h"
 #include "platform/Encoding.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "app/MainLoop.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SdlAudio.h"
+#include "platform/sdl/SdlAudio.h"
 #include "sound/MediaDecoder.h"
 #include "sound/MidiSynth.h"
 #include "sound/Mixer.h"

@@ -20,7 +20,7 @@ MessageBoxAnswer FitAnswer(MessageBoxAnswer answer, MessageBoxKind kind) {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform() = default;
+HeadlessPlatform::HeadlessPlatform() : timers_(kMinimumTimerPeriod) {}
 
 void HeadlessPlatform::SetTimeLimit(uint32_t ms, std::function<void()> hook) {
   limitSet_ = true;
@@ -64,22 +64,11 @@ void HeadlessPlatform::SleepUntil(uint32_t deadline) {
 }
 
 bool HeadlessPlatform::MergeTicksBefore(uint64_t stop) {
-  uint64_t lastTick = 0;
-  bool any = false;
-  for (const auto& [id, timer] : timers_) {
-    if (timer.due >= stop) continue;
-    const uint64_t last = timer.due + (stop - 1 - timer.due) / timer.period * timer.period;
-    lastTick = std::max(lastTick, last);
-    any = true;
-  }
-  if (!any) return false;
-  now_ = lastTick;
+  const std::optional<uint64_t> lastTick = timers_.LastTickBefore(stop);
+  if (!lastTick) return false;
+  now_ = *lastTick;
   PullAudio();
-  for (auto& [id, timer] : timers_) {
-    if (timer.due > now_) continue;
-    queue_.PostTimerTick(id);
-    timer.due += ((now_ - timer.due) / timer.period + 1) * timer.period;
-  }
+  timers_.PostDueKeepingPhase(now_, queue_);
   DeliverDue();
   return true;
 }
@@ -98,17 +87,12 @@ void HeadlessPlatform::AdvanceTo(uint64_t target) {
 void HeadlessPlatform::AdvanceToNextStop(uint64_t target) {
   uint64_t next = target;
   if (player_.HasPending()) next = std::min<uint64_t>(next, std::max<uint64_t>(player_.NextTime(), now_));
-  for (const auto& [id, timer] : timers_) next = std::min(next, timer.due);
+  if (const std::optional<uint64_t> due = timers_.NextDue()) next = std::min(next, *due);
   if (limitSet_ && !limitReached_) next = std::min<uint64_t>(next, limit_);
   now_ = std::max(now_, next);
   PullAudio();
 
-  for (auto& [id, timer] : timers_) {
-    if (timer.due > now_) continue;
-    queue_.PostTimerTick(id);
-    timer.due += timer.period;
-    if (timer.due <= now_) timer.due = now_ + timer.period;
-  }
+  timers_.PostDue(now_, queue_);
   DeliverDue();
   if (limitSet_ && !limitReached_ && now_ >= limit_) {
     limitReached_ = true;
@@ -153,11 +137,6 @@ void HeadlessPlatform::DeliverDue() { player_.DeliverDue(static_cast<uint32_t>(n
 bool HeadlessPlatform::PeekMessage(Message& out, bool remove, uint32_t id) {
   DeliverDue();
   return queue_.Peek(out, remove, id);
-}
-
-void HeadlessPlatform::SetTimer(uint32_t id, uint32_t periodMs) {
-  uint32_t period = std::max(periodMs, kMinimumTimerPeriod);
-  timers_[id] = Timer{period, now_ + period};
 }
 
 void HeadlessPlatform::SetReplayKey(int virtualKey, bool down) {

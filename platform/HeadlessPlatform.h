@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
 #include "platform/Replay.h"
+#include "platform/TimerTable.h"
 #include "platform/WavWriter.h"
 #include "platform/WindowPicture.h"
 
@@ -75,8 +75,8 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   void RemoveMessages(uint32_t id) override { queue_.RemoveAll(id); }
   void PostMessage(const Message& message) override { queue_.Post(message); }
 
-  void SetTimer(uint32_t id, uint32_t periodMs) override;
-  void KillTimer(uint32_t id) override { timers_.erase(id); }
+  void SetTimer(uint32_t id, uint32_t periodMs) override { timers_.Set(id, periodMs, now_); }
+  void KillTimer(uint32_t id) override { timers_.Kill(id); }
 
   bool IsKeyDown(int virtualKey) override { return keysDown_.count(virtualKey) != 0; }
   bool IsForeground() override { return true; }
@@ -116,11 +116,6 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   // Renders the audio source (or silence) up to the virtual time.
   void PullAudio();
 
-  struct Timer {
-    uint32_t period = 100;
-    uint64_t due = 0;
-  };
-
   // Advances the clock to `target`, delivering timer ticks and replay events
   // at the moments they fall due.
   void AdvanceTo(uint64_t target);
@@ -147,7 +142,7 @@ class HeadlessPlatform : public Platform, private ReplayTarget {
   uint64_t now_ = 0;
   uint32_t statementsThisMs_ = 0;
   MessageQueue queue_;
-  std::map<uint32_t, Timer> timers_;
+  TimerTable timers_;
   std::set<int> keysDown_;
   Point pointer_;
   ReplayPlayer player_;

@@ -24,7 +24,7 @@
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "tests/fuzz/NullPlatform.h"
+#include "TestPlatforms.h"
 
 using namespace qandor;
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InFuzzFolder folder;
-  NullPlatform platform(1, 20000);
+  test::NullPlatform platform(1, 20000);
   WiredInterpreter in(platform);
   in.shell.screenWidth = 64;
   in.shell.screenHeight = 48;

@@ -23,7 +23,7 @@
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "tests/fuzz/NullPlatform.h"
+#include "TestPlatforms.h"
 
 using namespace qandor;
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InFuzzFolder folder;
-  NullPlatform platform(1, 20000);
+  test::NullPlatform platform(1, 20000);
   WiredInterpreter in(platform);
   in.script.text.assign(reinterpret_cast<const char*>(data), size);
   in.script.numberedText = 1;

@@ -19,7 +19,7 @@
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "tests/fuzz/NullPlatform.h"
+#include "TestPlatforms.h"
 
 using namespace qandor;
 
@@ -60,7 +60,7 @@ void RunPass(Interpreter& in, int definePass, std::string& error) {
 
 Ending Run(const uint8_t* data, size_t size, bool readAnew) {
   EmptyCurrentFolder();
-  NullPlatform platform(1, 4000);
+  test::NullPlatform platform(1, 4000);
   WiredInterpreter in(platform);
   in.script.runsBeforeKeepingStatements = 2;  // loops of fuzz inputs are short
   in.script.text.assign(reinterpret_cast<const char*>(data), size);

@@ -20,7 +20,7 @@
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "tests/fuzz/NullPlatform.h"
+#include "TestPlatforms.h"
 #include "text/TextWindow.h"
 #include "game/SaveLoad.h"
 
@@ -44,7 +44,7 @@ void CheckSaveRoundTrip(std::string_view bytes) {
 
 void LoadIntoGame(std::string_view bytes) {
   std::ofstream("save1.dat", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  NullPlatform platform(1, 2000);
+  test::NullPlatform platform(1, 2000);
   WiredInterpreter in(platform);
   in.shell.screenWidth = 160;
   in.shell.screenHeight = 120;

@@ -19,7 +19,7 @@
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "tests/fuzz/NullPlatform.h"
+#include "TestPlatforms.h"
 #include "commands/TextOutput.h"
 #include "text/TextWindow.h"
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   fuzz::InFuzzFolder folder;
-  NullPlatform platform(97, 5000);
+  test::NullPlatform platform(97, 5000);
   WiredInterpreter in(platform);
   in.shell.screenWidth = 160;
   in.shell.screenHeight = 120;

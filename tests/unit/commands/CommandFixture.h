@@ -16,50 +16,6 @@
 
 namespace qandor::test {
 
-class ScheduledPlatform : public FakePlatform {
- public:
-  std::multimap<uint32_t, Message> scheduled;  // delivered when `now` reaches the key
-  std::set<int> keysDown;
-  bool foreground = true;
-  std::vector<std::string> captions;  // UTF-8 captions of the message boxes
-  uint32_t statementMs = 0;           // virtual time each statement's Sleep(0) takes
-
-  void At(uint32_t time, Message message) { scheduled.emplace(time, message); }
-  void ClickAt(uint32_t time) { At(time, {WM_LBUTTONUP, 0, MakeLParam(10, 10)}); }
-
-  uint32_t Now() override {
-    Deliver();
-    return now;
-  }
-  void Sleep(uint32_t ms) override {
-    FakePlatform::Sleep(ms);
-    if (ms == 0) now += statementMs;
-  }
-  bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override {
-    Deliver();
-    return FakePlatform::PeekMessage(out, remove, id);
-  }
-  void RemoveMessages(uint32_t id) override {
-    Deliver();
-    FakePlatform::RemoveMessages(id);
-  }
-  bool IsKeyDown(int key) override { return keysDown.count(key) != 0; }
-  bool IsForeground() override { return foreground; }
-  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
-                                  MessageBoxKind kind, MessageBoxIcon icon) override {
-    captions.push_back(caption);
-    return FakePlatform::ShowMessageBox(text, caption, kind, icon);
-  }
-
- private:
-  void Deliver() {
-    while (!scheduled.empty() && scheduled.begin()->first <= now) {
-      queue.push_back(scheduled.begin()->second);
-      scheduled.erase(scheduled.begin());
-    }
-  }
-};
-
 class CommandTest : public ::testing::Test {
  protected:
   ScheduledPlatform platform;

@@ -17,7 +17,6 @@
 
 namespace qandor::test {
 
-using Bgr = std::array<uint8_t, 3>;
 
 inline Bgr PixelOf(const ImageObject& image, int x, int y) {
   const uint8_t* p = image.dib.Row(y) + 3 * x;
@@ -37,40 +36,6 @@ inline void Paint(ImageObject& image, int width, int height,
       std::memcpy(image.dib.Row(y) + 3 * x, c.data(), 3);
     }
 }
-
-class WindowPlatform : public FakePlatform {
- public:
-  int width = 0, height = 0;
-  std::vector<Bgr> window;  // rows top-down
-  std::vector<Rect> presented;
-  bool keepFrames = false;
-  std::vector<std::vector<Bgr>> frames;  // the window after each present, when kept
-
-  void Resize(int w, int h) {
-    width = w, height = h;
-    window.assign(static_cast<size_t>(w) * h, Bgr{0, 0, 0});
-  }
-  void Present(const PixelView& picture, const Rect& r) override {
-    presented.push_back(r);
-    for (int y = std::max(r.top, 0); y <= std::min(r.bottom, height - 1); ++y)
-      for (int x = std::max(r.left, 0); x <= std::min(r.right, width - 1); ++x) {
-        const uint8_t* p = picture.bits + static_cast<size_t>(picture.height - 1 - y) * picture.stride + 3 * x;
-        window[static_cast<size_t>(y) * width + x] = Bgr{p[0], p[1], p[2]};
-      }
-    if (keepFrames) frames.push_back(window);
-  }
-  // Drawn straight into the window (`blt`, `grptest`), cut to its size.
-  void DrawToWindow(const PixelView& picture, int x, int y) override {
-    for (int py = 0; py < picture.height; ++py)
-      for (int px = 0; px < picture.width; ++px) {
-        const long long wx = static_cast<long long>(x) + px, wy = static_cast<long long>(y) + py;
-        if (wx < 0 || wy < 0 || wx >= width || wy >= height) continue;
-        const uint8_t* p = picture.bits + static_cast<size_t>(picture.height - 1 - py) * picture.stride + 3 * px;
-        window[static_cast<size_t>(wy) * width + static_cast<size_t>(wx)] = Bgr{p[0], p[1], p[2]};
-      }
-  }
-  Bgr At(int x, int y) const { return window[static_cast<size_t>(y) * width + x]; }
-};
 
 class GraphicsTest : public ::testing::Test {
  public:

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/SdlEvents.h"
+#include "platform/sdl/SdlEvents.h"
 
 namespace qandor {
 namespace {

@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include "platform/Replay.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace qandor {
 namespace {

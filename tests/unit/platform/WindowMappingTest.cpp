@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/WindowMapping.h"
+#include "platform/sdl/WindowMapping.h"
 
 namespace qandor {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPlatforms.h"
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
@@ -20,56 +21,6 @@
 #include "core/ProgramExit.h"
 
 namespace qandor::test {
-
-class FakePlatform : public Platform {
- public:
-  uint32_t now = 0;
-  std::deque<Message> queue;
-  int sleepCalls = 0;
-  int sleepLimit = -1;  // throw ProgramExit{99} after this many Sleep calls (-1: never)
-  uint32_t msPerYield = 0;  // virtual time a Sleep(0) takes
-  int screenWidth = 0, screenHeight = 0;
-  std::vector<std::string> messageBoxes;  // UTF-8 texts
-
-  uint32_t Now() override { return now; }
-  void Sleep(uint32_t ms) override {
-    now += ms == 0 ? msPerYield : ms;
-    if (sleepLimit >= 0 && ++sleepCalls > sleepLimit) throw ProgramExit{99};
-  }
-  bool PeekMessage(Message& out, bool remove, uint32_t id = 0) override {
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-      if (id != 0 && it->id != id) continue;
-      out = *it;
-      if (remove) queue.erase(it);
-      return true;
-    }
-    return false;
-  }
-  void RemoveMessages(uint32_t id) override {
-    std::erase_if(queue, [id](const Message& m) { return m.id == id; });
-  }
-  void PostMessage(const Message& message) override { queue.push_back(message); }
-  void SetTimer(uint32_t, uint32_t) override {}
-  void KillTimer(uint32_t) override {}
-  bool IsKeyDown(int) override { return false; }
-  bool IsForeground() override { return true; }
-  Point GetPointer() override { return {}; }
-  void SetPointer(int, int) override {}
-  void SetScreenSize(int width, int height) override {
-    screenWidth = width;
-    screenHeight = height;
-  }
-  void Present(const PixelView&, const Rect&) override {}
-  void SetTitle(const std::string&) override {}
-  bool SetFullScreen(bool) override { return true; }
-  void Minimize() override {}
-  void ShowWindow() override {}
-  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string&, MessageBoxKind,
-                                  MessageBoxIcon) override {
-    messageBoxes.push_back(text);
-    return MessageBoxAnswer::Ok;
-  }
-};
 
 class ScriptTest : public ::testing::Test {
  protected:

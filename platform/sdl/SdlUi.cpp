@@ -1,4 +1,4 @@
-#include "platform/SdlUi.h"
+#include "platform/sdl/SdlUi.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/DialogFont.h"
-#include "platform/ImGuiSdlRenderer.h"
+#include "platform/sdl/DialogFont.h"
+#include "platform/sdl/ImGuiSdlRenderer.h"
 
 namespace qandor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/DialogFont.h"
+#include "platform/sdl/DialogFont.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

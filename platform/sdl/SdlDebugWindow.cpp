@@ -1,12 +1,12 @@
-#include "platform/SdlDebugWindow.h"
+#include "platform/sdl/SdlDebugWindow.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include "platform/DialogFont.h"
+#include "platform/sdl/DialogFont.h"
 #include "platform/Encoding.h"
-#include "platform/ImGuiSdlRenderer.h"
+#include "platform/sdl/ImGuiSdlRenderer.h"
 
 namespace qandor {
 namespace {

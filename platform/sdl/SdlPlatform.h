@@ -3,21 +3,24 @@
 // menu bar above it; the real clock, SDL input events and game controllers
 // as window messages, SDL message boxes and the dialogs drawn in the window.
 // It draws into the window surface without GL and shows only what changed.
+// Its code is split by facility: SdlPlatform.cpp (the window), SdlClock,
+// SdlReplay, SdlInput, SdlCursor, SdlPresentation and SdlDialogs.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
-#include "platform/SdlAudio.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/Replay.h"
-#include "platform/WindowMapping.h"
+#include "platform/TimerTable.h"
+#include "platform/sdl/WindowMapping.h"
 #include "platform/WindowPicture.h"
 
 struct SDL_Window;
@@ -116,7 +119,11 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   // Moves SDL's events into the message queue, then adds due replay events
   // and timer ticks, and checks the time limit.
   void PumpEvents();
-  uint32_t RunTime();
+  // The run time (see Now) in full, so that timers never see it wrap.
+  uint64_t RunTime64();
+  uint32_t RunTime() { return static_cast<uint32_t>(RunTime64()); }
+  // RunTime64, showing a picture presented long enough ago on the way.
+  uint64_t Clock();
   void DeliverReplay();
   void CheckTimeLimit();
 
@@ -175,11 +182,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   bool shown_ = false;
 
   MessageQueue queue_;
-  struct Timer {
-    uint32_t period = 100;
-    uint32_t due = 0;
-  };
-  std::map<uint32_t, Timer> timers_;
+  TimerTable timers_;
   std::vector<Message> translated_;  // scratch for TranslateSdlEvent
 
   Point pointer_;  // last pointer position in game coordinates
@@ -191,12 +194,14 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t pendingSince_ = 0;
   static constexpr uint32_t kMaxRedrawDelayMs = 15;
   static constexpr uint32_t kSliceMs = 2;
+  // A UI frame is run at most this often (the clock's waits wake for it too).
+  static constexpr uint32_t kUiFrameIntervalMs = 15;
   // The clock is read only every this many statements.
   static constexpr uint32_t kStatementsPerClockLook = 64;
   uint32_t sliceStatements_ = 0;
   uint32_t sliceStart_ = 0;
 
-  uint32_t startTicks_ = 0;  // SDL ticks at run time 0 (set when the window is shown)
+  int64_t startTicks_ = 0;  // SDL ticks at run time 0 (set when the window is shown)
   uint32_t hiddenTime_ = 0;  // run time before the window is shown: the sum of the sleeps
   bool replaying_ = false;
   ReplayPlayer player_;

@@ -1,4 +1,4 @@
-#include "platform/WindowMapping.h"
+#include "platform/sdl/WindowMapping.h"
 
 #include <cstring>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/WindowMapping.h"
+#include "platform/sdl/WindowMapping.h"
 
 namespace qandor {
 

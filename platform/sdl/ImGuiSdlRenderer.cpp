@@ -1,4 +1,4 @@
-#include "platform/ImGuiSdlRenderer.h"
+#include "platform/sdl/ImGuiSdlRenderer.h"
 
 #include <SDL.h>
 #include <imgui.h>
