@@ -63,7 +63,11 @@ struct StreamSink {
     if (used + n > kBlock && !Flush()) return nullptr;
     return block + used;
   }
-  void Advance(int n) { used += static_cast<size_t>(n); }
+  // A copy that fills the block flushes it, so that Put always finds room.
+  void Advance(int n) {
+    used += static_cast<size_t>(n);
+    if (used == kBlock) Flush();
+  }
   bool Flush() {
     if (used && std::fwrite(block, 1, used, file) != used) failed = true;
     written += static_cast<int64_t>(used);

@@ -8,8 +8,9 @@ QANDOR_WITH_FUZZ=1 bash tools/setup.sh >/dev/null
 CC=clang CXX=clang++ cmake -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQANDOR_FUZZ=ON -DQANDOR_SANITIZE=ON -DQANDOR_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
-# The clang build must hold the same Shift-JIS message bytes as the GCC one.
-build-fuzz/tests/qandor_tests --gtest_brief=1 --gtest_filter='ShiftJisLiterals.*:MessageBytesTest.*'
+# Every unit test under the address and undefined-behaviour sanitizers; the
+# clang build must also hold the same Shift-JIS message bytes as the GCC one.
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build-fuzz/tests/qandor_tests --gtest_brief=1
 status=0
 for target in build-fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

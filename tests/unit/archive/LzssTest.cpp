@@ -161,13 +161,13 @@ TEST(LzssDecode, LiteralsAfterACopyThatFillsTheFileBuffer) {
   // exactly at the buffer's end is followed here by literals, which must go
   // into the next buffer, not past the end of this one.
   constexpr int kBuffer = 1 << 16;
-  constexpr int kCopy = 18;
+  constexpr int kCopy = 17;  // the longest copy
   Bits bits;
   for (int i = 0; i < kBuffer - kCopy; ++i) bits.Literal(static_cast<uint8_t>(i * 7));
-  bits.Match(5, kCopy - 3);
+  bits.Match(5, kCopy - 2);  // lengths are stored less two
   for (int i = 0; i < 300; ++i) bits.Literal(static_cast<uint8_t>(i));
   const Bytes packed = bits.Done();
-  Bytes expected(kBuffer + 300);
+  Bytes expected(kBuffer + 400);
   expected.resize(LzssDecodeToMemory(packed.data(), packed.size(), static_cast<uint32_t>(packed.size()),
                                      expected.data(), expected.size()));
   ASSERT_EQ(expected.size(), static_cast<size_t>(kBuffer + 300));
