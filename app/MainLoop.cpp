@@ -11,7 +11,7 @@
 #include "script/Readers.h"
 #include "script/ScriptText.h"
 #include "script/Statement.h"
-#include "script/StatementForms.h"
+#include "script/KeptStatements.h"
 
 namespace qandor {
 namespace {

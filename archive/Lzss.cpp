@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "archive/BitWriter.h"
+#include "platform/Bytes.h"
 
 namespace qandor {
 namespace {
@@ -91,9 +92,7 @@ void DecodeRun(Source& src, Sink& sink) {
       if (src.end - src.p >= 8) {
         // Eight bytes at once; the bits beyond the whole bytes taken are the
         // true bits of the next byte, which the next refill ORs in again.
-        uint64_t v;
-        std::memcpy(&v, src.p, 8);
-        acc |= __builtin_bswap64(v) >> bits;
+        acc |= ReadBe64(src.p) >> bits;
         int taken = (63 - bits) >> 3;
         src.p += taken;
         bits += taken * 8;
@@ -170,9 +169,7 @@ RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint
     }
     if (bits < 13) {
       if (inEnd - in >= 8) {
-        uint64_t v;
-        std::memcpy(&v, in, 8);
-        acc |= __builtin_bswap64(v) >> bits;
+        acc |= ReadBe64(in) >> bits;
         int taken = (63 - bits) >> 3;
         in += taken;
         bits += taken * 8;

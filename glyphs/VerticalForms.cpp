@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Bytes.h"
+
 namespace qandor {
 namespace {
 
@@ -13,12 +15,11 @@ class TableReader {
   explicit TableReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   uint16_t U16(size_t at) {
     if (at > bytes_.size() || bytes_.size() - at < 2) return Fail();
-    return static_cast<uint16_t>(bytes_[at] << 8 | bytes_[at + 1]);
+    return ReadBe16(&bytes_[at]);
   }
   uint32_t U32(size_t at) {
     if (at > bytes_.size() || bytes_.size() - at < 4) return Fail();
-    return static_cast<uint32_t>(bytes_[at]) << 24 | bytes_[at + 1] << 16 | bytes_[at + 2] << 8 |
-           bytes_[at + 3];
+    return ReadBe32(&bytes_[at]);
   }
   bool ok() const { return ok_; }
   // Counts one visited glyph; a table may name each of the 65536 glyph ids

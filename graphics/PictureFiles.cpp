@@ -13,6 +13,7 @@
 #include "graphics/decoders/BmpDecoder.h"
 #include "graphics/decoders/PngDecoder.h"
 #include "graphics/decoders/SystemPictureDecoder.h"
+#include "platform/Bytes.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "core/Interpreter.h"
@@ -65,7 +66,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 // surface may have is refused before the decoder allocates the picture.
 bool SpbSizeAllowed(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 4) return false;
-  int width = bytes[0] << 8 | bytes[1], height = bytes[2] << 8 | bytes[3];
+  int width = ReadBe16(&bytes[0]), height = ReadBe16(&bytes[2]);
   return PictureSizeAllowed(width, height, 24);
 }
 

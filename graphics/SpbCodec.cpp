@@ -1,9 +1,9 @@
 #include "graphics/SpbCodec.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "archive/BitWriter.h"
+#include "platform/Bytes.h"
 
 namespace qandor {
 namespace {
@@ -33,9 +33,7 @@ class BitReader {
       // Eight bytes at once; the bytes taken are those that fit whole. The
       // bits of the next byte that also land in the accumulator are that
       // byte's own, so taking it later changes nothing.
-      uint64_t word;
-      std::memcpy(&word, p_, 8);
-      acc_ |= __builtin_bswap64(word) >> bits_;
+      acc_ |= ReadBe64(p_) >> bits_;
       int take = (64 - bits_) >> 3;
       p_ += take;
       bits_ += 8 * take;

@@ -8,6 +8,7 @@
 #include "modules/PluginModules.h"
 #include "graphics/decoders/BmpDecoder.h"
 #include "core/Interpreter.h"
+#include "platform/Bytes.h"
 
 namespace qandor {
 namespace {
@@ -16,15 +17,6 @@ struct FreeBlock {
   void operator()(void* p) const { std::free(p); }
 };
 using Block = std::unique_ptr<void, FreeBlock>;
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = v & 0xFF;
-  b[at + 1] = (v >> 8) & 0xFF;
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
 
 // The plug-in's header, palette and pixels laid out as a BMP file, so the
 // one BMP decoder checks and converts them like any file.
@@ -48,12 +40,12 @@ std::vector<uint8_t> AsBmpFile(const uint8_t* info, const uint8_t* pixels) {
   if (imageSize > kMaxPictureBytes) return {};
   size_t offBits = 14 + 40 + 4 * entries;
   std::vector<uint8_t> file(offBits + imageSize);
-  Put16(file, 0, 0x4D42);
-  Put32(file, 2, static_cast<uint32_t>(file.size()));
-  Put32(file, 10, static_cast<uint32_t>(offBits));
+  WriteLe16(&file[0], 0x4D42);
+  WriteLe32(&file[2], static_cast<uint32_t>(file.size()));
+  WriteLe32(&file[10], static_cast<uint32_t>(offBits));
   std::memcpy(file.data() + 14, info, 40);
-  Put32(file, 14, 40);
-  Put32(file, 14 + 32, entries);
+  WriteLe32(&file[14], 40);
+  WriteLe32(&file[14 + 32], entries);
   std::memcpy(file.data() + 54, info + 40, 4 * entries);
   std::memcpy(file.data() + offBits, pixels, imageSize);
   return file;

@@ -1,6 +1,7 @@
 #include "sound/MediaDecoder.h"
 #include "media/MediaInput.h"
 #include "media/MediaParts.h"
+#include "platform/Bytes.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -280,10 +281,7 @@ bool ConvertPcmWithFfmpeg(const WaveChunks& format, const uint8_t* data, size_t 
   if (format.bitsPerSample == 24) {
     widened.resize(frames * format.channels);
     for (size_t i = 0; i < widened.size(); ++i) {
-      const uint8_t* p = data + 3 * i;
-      widened[i] = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) |
-                                        (static_cast<uint32_t>(p[1]) << 16) |
-                                        (static_cast<uint32_t>(p[2]) << 24));
+      widened[i] = static_cast<int32_t>(ReadLe24(data + 3 * i) << 8);
     }
     source = reinterpret_cast<const uint8_t*>(widened.data());
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Bytes.h"
 #include "platform/Encoding.h"
 
 namespace qandor {
@@ -23,10 +24,7 @@ size_t CutAtCharacter(std::string_view text, size_t limit) {
 
 void Serialiser::U32(int32_t& value) {
   if (out_) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    out_->append(bytes, 4);
+    AppendLe32(*out_, static_cast<uint32_t>(value));
     return;
   }
   if (Remaining() < 4) {
@@ -35,10 +33,8 @@ void Serialiser::U32(int32_t& value) {
     value = 0;
     return;
   }
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(in_[pos_ + i])) << (8 * i);
+  value = static_cast<int32_t>(ReadLe32(reinterpret_cast<const uint8_t*>(in_.data()) + pos_));
   pos_ += 4;
-  value = static_cast<int32_t>(v);
 }
 
 void Serialiser::String(std::string& text) {

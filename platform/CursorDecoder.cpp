@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/Bytes.h"
+
 namespace qandor {
 
 namespace {
@@ -13,16 +15,17 @@ class ByteReader {
     return offset <= bytes_.size() && length <= bytes_.size() - offset;
   }
   uint8_t U8(uint64_t at) const { return static_cast<uint8_t>(bytes_[at]); }
-  uint16_t U16(uint64_t at) const { return static_cast<uint16_t>(U8(at) | (U8(at + 1) << 8)); }
-  uint32_t U32(uint64_t at) const {
-    return static_cast<uint32_t>(U16(at)) | (static_cast<uint32_t>(U16(at + 2)) << 16);
-  }
+  uint16_t U16(uint64_t at) const { return ReadLe16(At(at)); }
+  uint32_t U32(uint64_t at) const { return ReadLe32(At(at)); }
   int32_t I32(uint64_t at) const { return static_cast<int32_t>(U32(at)); }
   std::string_view Sub(uint64_t offset, uint64_t length) const {
     return bytes_.substr(offset, length);
   }
 
  private:
+  const uint8_t* At(uint64_t at) const {
+    return reinterpret_cast<const uint8_t*>(bytes_.data()) + at;
+  }
   std::string_view bytes_;
 };
 

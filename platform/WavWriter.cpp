@@ -1,20 +1,11 @@
 #include "platform/WavWriter.h"
 
+#include <cstring>
 #include <limits>
 
+#include "platform/Bytes.h"
+
 namespace qandor {
-namespace {
-
-void Put16(uint8_t*& p, uint32_t v) {
-  *p++ = static_cast<uint8_t>(v);
-  *p++ = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t*& p, uint32_t v) {
-  Put16(p, v & 0xFFFF);
-  Put16(p, v >> 16);
-}
-
-}  // namespace
 
 WavWriter::~WavWriter() { Close(); }
 
@@ -33,19 +24,18 @@ void WavWriter::WriteHeader() {
   uint32_t data = static_cast<uint32_t>(
       std::min<uint64_t>(dataBytes_, std::numeric_limits<uint32_t>::max() - 36));
   uint8_t header[44];
-  uint8_t* p = header;
-  for (char c : {'R', 'I', 'F', 'F'}) *p++ = static_cast<uint8_t>(c);
-  Put32(p, 36 + data);
-  for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) *p++ = static_cast<uint8_t>(c);
-  Put32(p, 16);
-  Put16(p, 1);  // PCM
-  Put16(p, 2);
-  Put32(p, static_cast<uint32_t>(rate_));
-  Put32(p, static_cast<uint32_t>(rate_) * 4);
-  Put16(p, 4);
-  Put16(p, 16);
-  for (char c : {'d', 'a', 't', 'a'}) *p++ = static_cast<uint8_t>(c);
-  Put32(p, data);
+  std::memcpy(header, "RIFF", 4);
+  WriteLe32(header + 4, 36 + data);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  WriteLe32(header + 16, 16);
+  WriteLe16(header + 20, 1);  // PCM
+  WriteLe16(header + 22, 2);
+  WriteLe32(header + 24, static_cast<uint32_t>(rate_));
+  WriteLe32(header + 28, static_cast<uint32_t>(rate_) * 4);
+  WriteLe16(header + 32, 4);
+  WriteLe16(header + 34, 16);
+  std::memcpy(header + 36, "data", 4);
+  WriteLe32(header + 40, data);
   std::fseek(file_, 0, SEEK_SET);
   std::fwrite(header, 1, sizeof header, file_);
   std::fseek(file_, 0, SEEK_END);
@@ -58,9 +48,7 @@ void WavWriter::Append(const int16_t* frames, size_t count) {
   for (size_t i = 0; i < samples;) {
     size_t n = std::min<size_t>(samples - i, sizeof block / 2);
     for (size_t k = 0; k < n; ++k) {
-      uint16_t v = static_cast<uint16_t>(frames[i + k]);
-      block[2 * k] = static_cast<uint8_t>(v);
-      block[2 * k + 1] = static_cast<uint8_t>(v >> 8);
+      WriteLe16(block + 2 * k, static_cast<uint16_t>(frames[i + k]));
     }
     std::fwrite(block, 1, n * 2, file_);
     i += n;

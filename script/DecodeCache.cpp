@@ -251,8 +251,8 @@ void DecodeCache::StoreLabel(const ScriptState& script, int32_t start, int32_t e
                              std::string logKey) {
   DecodeEntry* entry = ClaimInline(script, start, DecodeKind::Label, end);
   if (!entry) return;
-  entry->statement = std::make_unique<StatementForm>();
-  entry->statement->kind = StatementForm::Kind::Label;
+  entry->statement = std::make_unique<KeptStatement>();
+  entry->statement->kind = KeptStatement::Kind::Label;
   entry->statement->logKey = std::move(logKey);
 }
 

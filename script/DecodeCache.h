@@ -97,7 +97,7 @@ struct DecodeProgram {
 // Its source covers every byte from the command name to the end of what
 // the statement read (for a condition, through the end of its line), so it
 // runs without reading the text while those bytes are unchanged.
-struct StatementForm {
+struct KeptStatement {
   enum class Kind : uint8_t { Assign, AssignElement, Add, Sub, Inc, Dec, If, NotIf, Goto, Gosub, Label };
   Kind kind = Kind::Assign;
   // If, NotIf: bit k is whether the comparison holds when the left side
@@ -140,7 +140,7 @@ struct DecodeEntry {
   // A command's whole statement, once it has been run as usual with its
   // arguments kept; `statementRuns` counts those runs while none is kept.
   uint8_t statementRuns = 0;  // UINT8_MAX: never kept
-  std::unique_ptr<StatementForm> statement;
+  std::unique_ptr<KeptStatement> statement;
 };
 
 // A program being recorded by the readers (see Readers.cpp, Expressions.cpp).

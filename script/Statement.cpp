@@ -7,7 +7,7 @@
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "script/StatementForms.h"
+#include "script/KeptStatements.h"
 #include "script/Variables.h"
 #include "core/Interpreter.h"
 #include "events/PlayerInput.h"
@@ -190,7 +190,7 @@ void DispatchCommand(Interpreter& in, DecodeCache* cache, const DecodeEntry* ent
     in.script.position = entry->end;
     entry->handler(in, definePass);
     if (!entry->statement && MayKeepStatement(in.script, entry->statementRuns)) {
-      KeepStatementForm(in, *cache, start);
+      KeepStatement(in, *cache, start);
     }
     return;
   }
@@ -208,7 +208,7 @@ void RunCommandStatement(Interpreter& in, int definePass) {
   DecodeCache* cache = UsableDecodeCache(in.script);
   const int32_t start = in.script.position;
   const DecodeEntry* entry = cache ? cache->Candidate(start, DecodeKind::Command) : nullptr;
-  if (!entry || !entry->statement || !RunStatementForm(in, *entry)) {
+  if (!entry || !entry->statement || !RunKeptStatement(in, *entry)) {
     DispatchCommand(in, cache, entry, start, definePass);
   }
 }

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Bytes.h"
+
 namespace qandor {
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Get32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
 
 struct Cursor {
   const uint8_t* at;
@@ -119,9 +115,10 @@ std::string Damaged(const std::string& what) { return "damaged MIDI file: " + wh
 std::string MidiFileProblem(const uint8_t* bytes, size_t size) {
   if (size < 4 || !std::equal(bytes, bytes + 4, "MThd")) return "not a MIDI file";
   if (size < 14) return Damaged("the header is cut short");
-  const uint32_t headerLength = Get32(bytes + 4);
+  const uint32_t headerLength = ReadBe32(bytes + 4);
   if (headerLength != 6) return Damaged("the header is " + std::to_string(headerLength) + " bytes long, not 6");
-  const uint16_t format = Get16(bytes + 8), tracks = Get16(bytes + 10), division = Get16(bytes + 12);
+  const uint16_t format = ReadBe16(bytes + 8), tracks = ReadBe16(bytes + 10),
+                 division = ReadBe16(bytes + 12);
   if (format > 2) return "MIDI file format " + std::to_string(format) + " is not supported";
   if (division & 0x8000) return "MIDI files timed in SMPTE frames are not supported";
   if (division == 0) return Damaged("the time division is zero");
@@ -138,7 +135,7 @@ std::string MidiFileProblem(const uint8_t* bytes, size_t size) {
     if (at >= size) return Damaged(which + " is missing");
     if (size - at < 8) return Damaged(which + " is cut short");
     if (!std::equal(bytes + at, bytes + at + 4, "MTrk")) return Damaged(which + " is missing");
-    const uint32_t chunkLength = Get32(bytes + at + 4);
+    const uint32_t chunkLength = ReadBe32(bytes + at + 4);
     // The reader takes the length as a signed number.
     if (chunkLength > 0x7FFFFFFF) return Damaged(which + " has a length out of range");
     const size_t body = at + 8;

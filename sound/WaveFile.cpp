@@ -2,14 +2,10 @@
 
 #include <cstring>
 
+#include "platform/Bytes.h"
+
 namespace qandor {
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Returns the offset just after the four-byte tag, or 0 when it is not found.
 size_t ScanFor(const uint8_t* bytes, size_t size, size_t from, const char* tag) {
@@ -37,17 +33,17 @@ bool ReadWaveChunks(const uint8_t* bytes, size_t size, WaveChunks& out, std::str
     error = "the \"fmt \" chunk has no length";
     return false;
   }
-  uint32_t formatLength = Get32(bytes + at);
+  uint32_t formatLength = ReadLe32(bytes + at);
   at += 4;
   if (formatLength < 16 || size - at < 16) {
     error = "the format record is too short";
     return false;
   }
-  out.formatTag = Get16(bytes + at);
-  out.channels = Get16(bytes + at + 2);
-  out.sampleRate = Get32(bytes + at + 4);
-  out.blockAlign = Get16(bytes + at + 12);
-  out.bitsPerSample = Get16(bytes + at + 14);
+  out.formatTag = ReadLe16(bytes + at);
+  out.channels = ReadLe16(bytes + at + 2);
+  out.sampleRate = ReadLe32(bytes + at + 4);
+  out.blockAlign = ReadLe16(bytes + at + 12);
+  out.bitsPerSample = ReadLe16(bytes + at + 14);
   if (formatLength > size - at) {
     error = "the format record runs past the end of the file";
     return false;
@@ -63,7 +59,7 @@ bool ReadWaveChunks(const uint8_t* bytes, size_t size, WaveChunks& out, std::str
     error = "the \"data\" chunk has no length";
     return false;
   }
-  uint32_t dataLength = Get32(bytes + at);
+  uint32_t dataLength = ReadLe32(bytes + at);
   at += 4;
   out.dataOffset = at;
   out.dataLength = dataLength;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/Bytes.h"
 #include "platform/Paths.h"
 
 namespace qandor {
@@ -17,12 +18,6 @@ constexpr uint32_t kBiAlphaBitFields = 6;
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // What the headers say about the pixels, after validation.
 struct BmpLayout {
@@ -53,26 +48,26 @@ bool DepthAndCompressionValid(int bitCount, uint32_t compression) {
 
 bool ReadInfoHeader(const uint8_t* data, size_t size, BitmapInfoHeader& info, BmpLayout& layout) {
   const uint8_t* h = data + kFileHeaderSize;
-  info.biSize = U32(h);
+  info.biSize = ReadLe32(h);
   int64_t height;
   if (info.biSize == kCoreHeaderSize) {
-    info.biWidth = U16(h + 4);
-    height = U16(h + 6);
-    info.biPlanes = U16(h + 8);
-    info.biBitCount = U16(h + 10);
+    info.biWidth = ReadLe16(h + 4);
+    height = ReadLe16(h + 6);
+    info.biPlanes = ReadLe16(h + 8);
+    info.biBitCount = ReadLe16(h + 10);
     layout.paletteEntrySize = 3;
   } else {
     if (info.biSize < kInfoHeaderSize || info.biSize > size - kFileHeaderSize) return false;
-    info.biWidth = static_cast<int32_t>(U32(h + 4));
-    height = static_cast<int32_t>(U32(h + 8));
-    info.biPlanes = U16(h + 12);
-    info.biBitCount = U16(h + 14);
-    info.biCompression = U32(h + 16);
-    info.biSizeImage = U32(h + 20);
-    info.biXPelsPerMeter = static_cast<int32_t>(U32(h + 24));
-    info.biYPelsPerMeter = static_cast<int32_t>(U32(h + 28));
-    info.biClrUsed = U32(h + 32);
-    info.biClrImportant = U32(h + 36);
+    info.biWidth = static_cast<int32_t>(ReadLe32(h + 4));
+    height = static_cast<int32_t>(ReadLe32(h + 8));
+    info.biPlanes = ReadLe16(h + 12);
+    info.biBitCount = ReadLe16(h + 14);
+    info.biCompression = ReadLe32(h + 16);
+    info.biSizeImage = ReadLe32(h + 20);
+    info.biXPelsPerMeter = static_cast<int32_t>(ReadLe32(h + 24));
+    info.biYPelsPerMeter = static_cast<int32_t>(ReadLe32(h + 28));
+    info.biClrUsed = ReadLe32(h + 32);
+    info.biClrImportant = ReadLe32(h + 36);
   }
   if (info.biWidth <= 0 || height == 0) return false;
   layout.width = info.biWidth;
@@ -96,7 +91,7 @@ bool ReadMasks(const uint8_t* data, size_t size, const BitmapInfoHeader& info, B
     size_t at = kFileHeaderSize + kInfoHeaderSize;
     size_t maskBytes = layout.compression == kBiAlphaBitFields ? 16 : 12;
     if (at + 12 > size) return false;
-    for (int i = 0; i < 3; ++i) layout.masks[i] = U32(data + at + 4 * i);
+    for (int i = 0; i < 3; ++i) layout.masks[i] = ReadLe32(data + at + 4 * i);
     if (info.biSize == kInfoHeaderSize) layout.paletteOffset = afterHeader + maskBytes;
   } else if (layout.bitCount == 16) {
     layout.masks[0] = 0x7C00, layout.masks[1] = 0x03E0, layout.masks[2] = 0x001F;
@@ -165,13 +160,13 @@ void ConvertRow(const uint8_t* src, uint8_t* dst, const BmpLayout& layout, const
     case 24: std::memcpy(dst, src, static_cast<size_t>(w) * 3); break;
     case 16:
       for (int x = 0; x < w; ++x, dst += 3) {
-        uint32_t p = U16(src + 2 * x);
+        uint32_t p = ReadLe16(src + 2 * x);
         dst[0] = channels[2].Of(p), dst[1] = channels[1].Of(p), dst[2] = channels[0].Of(p);
       }
       break;
     case 32:
       for (int x = 0; x < w; ++x, dst += 3) {
-        uint32_t p = U32(src + 4 * x);
+        uint32_t p = ReadLe32(src + 4 * x);
         dst[0] = channels[2].Of(p), dst[1] = channels[1].Of(p), dst[2] = channels[0].Of(p);
       }
       break;
@@ -244,11 +239,11 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibSurface& out) {
   out.FreeDibSurface();
   if (!data || size < kFileHeaderSize + kCoreHeaderSize) return false;
   BitmapFileHeader file;
-  file.bfType = U16(data);
-  file.bfSize = U32(data + 2);
-  file.bfReserved1 = U16(data + 6);
-  file.bfReserved2 = U16(data + 8);
-  file.bfOffBits = U32(data + 10);
+  file.bfType = ReadLe16(data);
+  file.bfSize = ReadLe32(data + 2);
+  file.bfReserved1 = ReadLe16(data + 6);
+  file.bfReserved2 = ReadLe16(data + 8);
+  file.bfOffBits = ReadLe32(data + 10);
   if (file.bfType != 0x4D42) return false;  // "BM"
 
   BitmapInfoHeader info;
@@ -276,19 +271,6 @@ bool DecodeBmp(const uint8_t* data, size_t size, DibSurface& out) {
   return ok;
 }
 
-namespace {
-
-void Put16(std::string& s, uint32_t v) {
-  s.push_back(static_cast<char>(v & 0xFF));
-  s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-
-}  // namespace
-
 std::string EncodeBmp(const DibSurface& surface) {
   int depth = surface.BitCount();
   if (!surface.HoldsPicture() || (depth != 8 && depth != 24)) return {};
@@ -298,21 +280,21 @@ std::string EncodeBmp(const DibSurface& surface) {
   uint32_t offBits = 54 + 4 * paletteEntries;
   std::string s;
   s.reserve(offBits + surface.imageSize);
-  Put16(s, 0x4D42);
-  Put32(s, offBits + surface.imageSize);
-  Put32(s, 0);
-  Put32(s, offBits);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(surface.width));
-  Put32(s, static_cast<uint32_t>(surface.height));
-  Put16(s, 1);
-  Put16(s, static_cast<uint32_t>(depth));
-  Put32(s, 0);  // biCompression
-  Put32(s, 0);  // biSizeImage
-  Put32(s, static_cast<uint32_t>(info.biXPelsPerMeter));
-  Put32(s, static_cast<uint32_t>(info.biYPelsPerMeter));
-  Put32(s, depth == 8 ? info.biClrUsed : 0);
-  Put32(s, 0);  // biClrImportant
+  AppendLe16(s, 0x4D42);
+  AppendLe32(s, offBits + surface.imageSize);
+  AppendLe32(s, 0);
+  AppendLe32(s, offBits);
+  AppendLe32(s, 40);
+  AppendLe32(s, static_cast<uint32_t>(surface.width));
+  AppendLe32(s, static_cast<uint32_t>(surface.height));
+  AppendLe16(s, 1);
+  AppendLe16(s, static_cast<uint16_t>(depth));
+  AppendLe32(s, 0);  // biCompression
+  AppendLe32(s, 0);  // biSizeImage
+  AppendLe32(s, static_cast<uint32_t>(info.biXPelsPerMeter));
+  AppendLe32(s, static_cast<uint32_t>(info.biYPelsPerMeter));
+  AppendLe32(s, depth == 8 ? info.biClrUsed : 0);
+  AppendLe32(s, 0);  // biClrImportant
   for (uint32_t i = 0; i < paletteEntries; ++i) {
     const RgbQuad& e = surface.palette[i];
     s.push_back(static_cast<char>(e.rgbBlue));

@@ -11,6 +11,7 @@
 
 #include "archive/Lzss.h"
 #include "archive/WorkFile.h"
+#include "platform/Bytes.h"
 #include "platform/Encoding.h"
 #include "platform/TemporaryFiles.h"
 
@@ -21,18 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kBmpHeaderSize = 54;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void PutLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void PutLe16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutBe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 bool EndsWith(std::string_view name, std::string_view tail) {
   return name.size() >= tail.size() && name.substr(name.size() - tail.size()) == tail;
@@ -53,8 +42,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& data) {
 // The picture of a canonical 24-bit BMP file (see IsCanonicalBmp24).
 Picture24 PictureOf(const std::vector<uint8_t>& file) {
   Picture24 p;
-  p.width = static_cast<int>(Le32(&file[18]));
-  p.height = static_cast<int>(Le32(&file[22]));
+  p.width = static_cast<int>(ReadLe32(&file[18]));
+  p.height = static_cast<int>(ReadLe32(&file[22]));
   p.stride = (p.width * 3 + 3) & ~3;
   p.bits.assign(file.begin() + kBmpHeaderSize, file.end());
   return p;
@@ -66,10 +55,10 @@ std::string Utf8Name(std::string_view sjis) { return SjisToUtf8(sjis); }
 
 bool IsCanonicalBmp24(const std::vector<uint8_t>& file) {
   if (file.size() < kBmpHeaderSize || file[0] != 'B' || file[1] != 'M') return false;
-  uint32_t width = Le32(&file[18]);
-  uint32_t height = Le32(&file[22]);
+  uint32_t width = ReadLe32(&file[18]);
+  uint32_t height = ReadLe32(&file[22]);
   if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;
-  if (Le16(&file[28]) != 24) return false;
+  if (ReadLe16(&file[28]) != 24) return false;
   Picture24 header;
   header.width = static_cast<int>(width);
   header.height = static_cast<int>(height);
@@ -85,13 +74,13 @@ std::vector<uint8_t> CanonicalBmp24(const Picture24& picture) {
   std::vector<uint8_t> out(kBmpHeaderSize + pixels, 0);
   out[0] = 'B';
   out[1] = 'M';
-  PutLe32(out, 2, static_cast<uint32_t>(out.size()));
-  PutLe32(out, 10, kBmpHeaderSize);
-  PutLe32(out, 14, 40);
-  PutLe32(out, 18, static_cast<uint32_t>(picture.width));
-  PutLe32(out, 22, static_cast<uint32_t>(picture.height));
-  PutLe16(out, 26, 1);
-  PutLe16(out, 28, 24);
+  WriteLe32(&out[2], static_cast<uint32_t>(out.size()));
+  WriteLe32(&out[10], kBmpHeaderSize);
+  WriteLe32(&out[14], 40);
+  WriteLe32(&out[18], static_cast<uint32_t>(picture.width));
+  WriteLe32(&out[22], static_cast<uint32_t>(picture.height));
+  WriteLe16(&out[26], 1);
+  WriteLe16(&out[28], 24);
   int rowBytes = picture.width * 3;
   for (int y = 0; y < picture.height; ++y) {
     size_t row = static_cast<size_t>(y) * picture.stride;
@@ -239,8 +228,8 @@ bool CreateArchive(const std::string& archivePath, const std::vector<PackSource>
     return fail("cannot write " + archivePath);
 
   std::vector<uint8_t> directory;
-  PutBe(directory, static_cast<uint32_t>(files.size()), 2);
-  PutBe(directory, static_cast<uint32_t>(directorySize), 4);
+  AppendBe16(directory, static_cast<uint16_t>(files.size()));
+  AppendBe32(directory, static_cast<uint32_t>(directorySize));
   uint64_t offset = 0;
   std::vector<uint8_t> data;
   for (const PackSource& f : files) {
@@ -255,9 +244,9 @@ bool CreateArchive(const std::string& archivePath, const std::vector<PackSource>
     directory.insert(directory.end(), f.name.begin(), f.name.end());
     directory.push_back(0);
     directory.push_back(packed.method);
-    PutBe(directory, static_cast<uint32_t>(offset), 4);
-    PutBe(directory, static_cast<uint32_t>(packed.body.size()), 4);
-    PutBe(directory, static_cast<uint32_t>(data.size()), 4);
+    AppendBe32(directory, static_cast<uint32_t>(offset));
+    AppendBe32(directory, static_cast<uint32_t>(packed.body.size()));
+    AppendBe32(directory, static_cast<uint32_t>(data.size()));
     offset += packed.body.size();
   }
   if (qn2) directory.insert(directory.begin(), 0);

@@ -18,14 +18,15 @@
 
 #include "core/DibSurface.h"
 #include "graphics/decoders/PngDecoder.h"
+#include "platform/Bytes.h"
 #include "platform/Paths.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using qandor::AppendLe16;
+using qandor::AppendLe32;
 
-void Put16(Bytes& b, uint32_t v) { b.push_back(v & 0xFF), b.push_back((v >> 8) & 0xFF); }
-void Put32(Bytes& b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
 
 struct Palette {
   std::vector<uint32_t> colours;  // 0xRRGGBB
@@ -66,19 +67,19 @@ Bytes EncodeIndexed(const Indexed& p, bool rle) {
   if (rle) pixels.push_back(0), pixels.push_back(1);  // end of bitmap
   Bytes file;
   const uint32_t offset = 14 + 40 + 256 * 4;
-  Put16(file, 0x4D42);
-  Put32(file, offset + static_cast<uint32_t>(pixels.size()));
-  Put32(file, 0);
-  Put32(file, offset);
-  Put32(file, 40);
-  Put32(file, static_cast<uint32_t>(p.width));
-  Put32(file, static_cast<uint32_t>(p.height));
-  Put16(file, 1);
-  Put16(file, 8);
-  Put32(file, rle ? 1 : 0);
-  Put32(file, static_cast<uint32_t>(pixels.size()));
-  Put32(file, 2835), Put32(file, 2835);
-  Put32(file, 256), Put32(file, 0);
+  AppendLe16(file, 0x4D42);
+  AppendLe32(file, offset + static_cast<uint32_t>(pixels.size()));
+  AppendLe32(file, 0);
+  AppendLe32(file, offset);
+  AppendLe32(file, 40);
+  AppendLe32(file, static_cast<uint32_t>(p.width));
+  AppendLe32(file, static_cast<uint32_t>(p.height));
+  AppendLe16(file, 1);
+  AppendLe16(file, 8);
+  AppendLe32(file, rle ? 1 : 0);
+  AppendLe32(file, static_cast<uint32_t>(pixels.size()));
+  AppendLe32(file, 2835), AppendLe32(file, 2835);
+  AppendLe32(file, 256), AppendLe32(file, 0);
   for (int i = 0; i < 256; ++i) {
     const uint32_t c = i < static_cast<int>(p.palette.colours.size()) ? p.palette.colours[i] : 0;
     file.push_back(c & 0xFF), file.push_back((c >> 8) & 0xFF), file.push_back((c >> 16) & 0xFF);
@@ -92,16 +93,16 @@ Bytes EncodeIndexed(const Indexed& p, bool rle) {
 Bytes EncodeRgb(int width, int height, const std::function<uint32_t(int, int)>& colour) {
   const int stride = (width * 3 + 3) & ~3;
   Bytes file;
-  Put16(file, 0x4D42);
-  Put32(file, 54 + static_cast<uint32_t>(stride * height));
-  Put32(file, 0);
-  Put32(file, 54);
-  Put32(file, 40);
-  Put32(file, static_cast<uint32_t>(width));
-  Put32(file, static_cast<uint32_t>(height));
-  Put16(file, 1), Put16(file, 24);
-  Put32(file, 0), Put32(file, static_cast<uint32_t>(stride * height));
-  Put32(file, 2835), Put32(file, 2835), Put32(file, 0), Put32(file, 0);
+  AppendLe16(file, 0x4D42);
+  AppendLe32(file, 54 + static_cast<uint32_t>(stride * height));
+  AppendLe32(file, 0);
+  AppendLe32(file, 54);
+  AppendLe32(file, 40);
+  AppendLe32(file, static_cast<uint32_t>(width));
+  AppendLe32(file, static_cast<uint32_t>(height));
+  AppendLe16(file, 1), AppendLe16(file, 24);
+  AppendLe32(file, 0), AppendLe32(file, static_cast<uint32_t>(stride * height));
+  AppendLe32(file, 2835), AppendLe32(file, 2835), AppendLe32(file, 0), AppendLe32(file, 0);
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
       const uint32_t c = colour(x, y);

@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Bytes.h"
+
 namespace qandor::testing {
 
 using Bytes = std::vector<uint8_t>;
-
-inline void Put16(Bytes& b, uint32_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-inline void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 
 // A BMP file: file header, info header of `headerSize` bytes (12 = the old
 // core header), optional bit-field masks, palette and the given pixel bytes.
@@ -38,32 +31,32 @@ struct BmpSpec {
 inline Bytes MakeBmp(const BmpSpec& s) {
   Bytes info;
   if (s.headerSize == 12) {
-    Put32(info, 12);
-    Put16(info, s.width);
-    Put16(info, s.height);
-    Put16(info, 1);
-    Put16(info, s.bitCount);
+    AppendLe32(info, 12);
+    AppendLe16(info, s.width);
+    AppendLe16(info, s.height);
+    AppendLe16(info, 1);
+    AppendLe16(info, s.bitCount);
   } else {
-    Put32(info, s.headerSize);
-    Put32(info, static_cast<uint32_t>(s.width));
-    Put32(info, static_cast<uint32_t>(s.height));
-    Put16(info, 1);
-    Put16(info, s.bitCount);
-    Put32(info, s.compression);
-    Put32(info, static_cast<uint32_t>(s.pixels.size()));
-    Put32(info, 2835);
-    Put32(info, 2835);
+    AppendLe32(info, s.headerSize);
+    AppendLe32(info, static_cast<uint32_t>(s.width));
+    AppendLe32(info, static_cast<uint32_t>(s.height));
+    AppendLe16(info, 1);
+    AppendLe16(info, s.bitCount);
+    AppendLe32(info, s.compression);
+    AppendLe32(info, static_cast<uint32_t>(s.pixels.size()));
+    AppendLe32(info, 2835);
+    AppendLe32(info, 2835);
     uint32_t clrUsed = s.clrUsed;
     if (clrUsed == 0 && s.bitCount <= 8 && s.palette.size() < (1u << s.bitCount)) {
       clrUsed = static_cast<uint32_t>(s.palette.size());
     }
-    Put32(info, clrUsed);
-    Put32(info, 0);
+    AppendLe32(info, clrUsed);
+    AppendLe32(info, 0);
     if (s.headerSize > 40) {
-      for (uint32_t m : s.masks) Put32(info, m);
+      for (uint32_t m : s.masks) AppendLe32(info, m);
       while (info.size() < s.headerSize) info.push_back(0);
     } else {
-      for (uint32_t m : s.masks) Put32(info, m);
+      for (uint32_t m : s.masks) AppendLe32(info, m);
     }
   }
   Bytes palette;
@@ -75,10 +68,10 @@ inline Bytes MakeBmp(const BmpSpec& s) {
   }
   uint32_t off = 14 + static_cast<uint32_t>(info.size() + palette.size()) + s.gapBeforePixels;
   Bytes file;
-  Put16(file, 0x4D42);
-  Put32(file, off + static_cast<uint32_t>(s.pixels.size()));
-  Put32(file, 0);
-  Put32(file, s.offBits >= 0 ? static_cast<uint32_t>(s.offBits) : off);
+  AppendLe16(file, 0x4D42);
+  AppendLe32(file, off + static_cast<uint32_t>(s.pixels.size()));
+  AppendLe32(file, 0);
+  AppendLe32(file, s.offBits >= 0 ? static_cast<uint32_t>(s.offBits) : off);
   file.insert(file.end(), info.begin(), info.end());
   file.insert(file.end(), palette.begin(), palette.end());
   file.insert(file.end(), s.gapBeforePixels, 0xEE);

@@ -122,20 +122,20 @@ TEST(GifDecoder, RejectsBrokenFiles) {
 Bytes TinyIcon() {
   Bytes s = {0, 0, 1, 0, 1, 0};  // icon directory, one image
   Bytes dib;
-  testing::Put32(dib, 40);
-  testing::Put32(dib, 2);
-  testing::Put32(dib, 2);  // twice the height: colour and mask
-  testing::Put16(dib, 1);
-  testing::Put16(dib, 32);
-  for (int i = 0; i < 6; ++i) testing::Put32(dib, 0);
-  testing::Put32(dib, 0xFFFF0000);
-  testing::Put32(dib, 0x80FFFFFF);
-  testing::Put32(dib, 0);  // the AND mask row, all opaque
+  AppendLe32(dib, 40);
+  AppendLe32(dib, 2);
+  AppendLe32(dib, 2);  // twice the height: colour and mask
+  AppendLe16(dib, 1);
+  AppendLe16(dib, 32);
+  for (int i = 0; i < 6; ++i) AppendLe32(dib, 0);
+  AppendLe32(dib, 0xFFFF0000);
+  AppendLe32(dib, 0x80FFFFFF);
+  AppendLe32(dib, 0);  // the AND mask row, all opaque
   s.insert(s.end(), {2, 1, 0, 0});
-  testing::Put16(s, 1);
-  testing::Put16(s, 32);
-  testing::Put32(s, static_cast<uint32_t>(dib.size()));
-  testing::Put32(s, 22);
+  AppendLe16(s, 1);
+  AppendLe16(s, 32);
+  AppendLe32(s, static_cast<uint32_t>(dib.size()));
+  AppendLe32(s, 22);
   s.insert(s.end(), dib.begin(), dib.end());
   return s;
 }

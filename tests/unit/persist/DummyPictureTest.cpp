@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "graphics/decoders/BmpDecoder.h"
+#include "platform/Bytes.h"
 #include "tests/unit/graphics/PictureScriptFixture.h"
 
 namespace qandor::test {
@@ -17,9 +18,7 @@ class DummyPictureTest : public PictureScriptTest {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
   static uint32_t U32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
-    return v;
+    return ReadLe32(reinterpret_cast<const uint8_t*>(b.data()) + at);
   }
 };
 

@@ -3,34 +3,26 @@
 
 #include <string>
 
+#include "platform/Bytes.h"
 #include "platform/CursorDecoder.h"
 
 namespace qandor {
 namespace {
-
-void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
 
 // A BITMAPINFOHEADER and pixels. `pixel(x, y)` gives 0xRRGGBB (or ARGB for 32
 // bits) with y counted from the top; `masked(x, y)` the AND-mask bit.
 template <typename Pixel, typename Masked>
 std::string Dib(int w, int h, int bpp, bool withMask, Pixel pixel, Masked masked) {
   std::string s;
-  Put32(s, 40);
-  Put32(s, w);
-  Put32(s, withMask ? 2 * h : h);
-  Put16(s, 1);
-  Put16(s, bpp);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  AppendLe32(s, 40);
+  AppendLe32(s, w);
+  AppendLe32(s, withMask ? 2 * h : h);
+  AppendLe16(s, 1);
+  AppendLe16(s, bpp);
+  for (int i = 0; i < 6; ++i) AppendLe32(s, 0);
   if (bpp == 1) {  // palette: black, white
-    Put32(s, 0x000000);
-    Put32(s, 0xFFFFFF);
+    AppendLe32(s, 0x000000);
+    AppendLe32(s, 0xFFFFFF);
   }
   int stride = (w * bpp + 31) / 32 * 4;
   for (int row = 0; row < h; ++row) {
@@ -66,19 +58,19 @@ struct Entry {
 
 std::string IconFile(int type, const std::vector<Entry>& entries) {
   std::string s;
-  Put16(s, 0);
-  Put16(s, type);
-  Put16(s, static_cast<uint32_t>(entries.size()));
+  AppendLe16(s, 0);
+  AppendLe16(s, type);
+  AppendLe16(s, static_cast<uint32_t>(entries.size()));
   uint32_t offset = 6 + 16 * static_cast<uint32_t>(entries.size());
   for (const Entry& e : entries) {
     s += static_cast<char>(e.w);
     s += static_cast<char>(e.h);
     s += '\0';
     s += '\0';
-    Put16(s, e.hotX);
-    Put16(s, e.hotY);
-    Put32(s, static_cast<uint32_t>(e.image.size()));
-    Put32(s, offset);
+    AppendLe16(s, e.hotX);
+    AppendLe16(s, e.hotY);
+    AppendLe32(s, static_cast<uint32_t>(e.image.size()));
+    AppendLe32(s, offset);
     offset += static_cast<uint32_t>(e.image.size());
   }
   for (const Entry& e : entries) s += e.image;
@@ -132,9 +124,9 @@ TEST(CursorDecoder, PlainBitmapIsOpaque) {
   std::string dib = Dib(3, 2, 24, false, [](int x, int) { return x == 0 ? 0x123456u : 0u; },
                         [](int, int) { return false; });
   std::string file = "BM";
-  Put32(file, static_cast<uint32_t>(14 + dib.size()));
-  Put32(file, 0);
-  Put32(file, 14 + 40);
+  AppendLe32(file, static_cast<uint32_t>(14 + dib.size()));
+  AppendLe32(file, 0);
+  AppendLe32(file, 14 + 40);
   file += dib;
   auto decoded = DecodeCursorFile(file);
   ASSERT_TRUE(decoded.has_value());

@@ -6,74 +6,67 @@
 #include <vector>
 
 #include "glyphs/VerticalForms.h"
+#include "platform/Bytes.h"
 
 namespace qandor {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v & 0xFFFF);
-}
 void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
 Bytes CoverageList(const std::vector<unsigned>& glyphs) {
   Bytes b;
-  Put16(b, 1);
-  Put16(b, static_cast<unsigned>(glyphs.size()));
-  for (unsigned g : glyphs) Put16(b, g);
+  AppendBe16(b, 1);
+  AppendBe16(b, static_cast<unsigned>(glyphs.size()));
+  for (unsigned g : glyphs) AppendBe16(b, g);
   return b;
 }
 
 Bytes CoverageRange(unsigned first, unsigned last) {
   Bytes b;
-  Put16(b, 2);
-  Put16(b, 1);
-  Put16(b, first);
-  Put16(b, last);
-  Put16(b, 0);
+  AppendBe16(b, 2);
+  AppendBe16(b, 1);
+  AppendBe16(b, first);
+  AppendBe16(b, last);
+  AppendBe16(b, 0);
   return b;
 }
 
 Bytes DeltaSubtable(int delta, const Bytes& coverage) {
   Bytes b;
-  Put16(b, 1);
-  Put16(b, 6);
-  Put16(b, static_cast<uint16_t>(delta));
+  AppendBe16(b, 1);
+  AppendBe16(b, 6);
+  AppendBe16(b, static_cast<uint16_t>(delta));
   Append(b, coverage);
   return b;
 }
 
 Bytes ListSubtable(const std::vector<unsigned>& substitutes, const Bytes& coverage) {
   Bytes b;
-  Put16(b, 2);
-  Put16(b, static_cast<unsigned>(6 + 2 * substitutes.size()));
-  Put16(b, static_cast<unsigned>(substitutes.size()));
-  for (unsigned g : substitutes) Put16(b, g);
+  AppendBe16(b, 2);
+  AppendBe16(b, static_cast<unsigned>(6 + 2 * substitutes.size()));
+  AppendBe16(b, static_cast<unsigned>(substitutes.size()));
+  for (unsigned g : substitutes) AppendBe16(b, g);
   Append(b, coverage);
   return b;
 }
 
 Bytes Lookup(unsigned type, const Bytes& subtable) {
   Bytes b;
-  Put16(b, type);
-  Put16(b, 0);
-  Put16(b, 1);
-  Put16(b, 8);
+  AppendBe16(b, type);
+  AppendBe16(b, 0);
+  AppendBe16(b, 1);
+  AppendBe16(b, 8);
   Append(b, subtable);
   return b;
 }
 
 Bytes Extension(const Bytes& single) {
   Bytes b;
-  Put16(b, 1);
-  Put16(b, 1);
-  Put32(b, 8);
+  AppendBe16(b, 1);
+  AppendBe16(b, 1);
+  AppendBe32(b, 8);
   Append(b, single);
   return Lookup(7, b);
 }
@@ -85,33 +78,33 @@ struct Feature {
 
 Bytes Gsub(const std::vector<Feature>& features, const std::vector<Bytes>& lookups) {
   Bytes featureList;
-  Put16(featureList, static_cast<unsigned>(features.size()));
+  AppendBe16(featureList, static_cast<unsigned>(features.size()));
   Bytes tables;
   size_t tablesStart = 2 + 6 * features.size();
   for (const Feature& f : features) {
     for (char c : f.tag) featureList.push_back(static_cast<uint8_t>(c));
-    Put16(featureList, static_cast<unsigned>(tablesStart + tables.size()));
-    Put16(tables, 0);
-    Put16(tables, static_cast<unsigned>(f.lookups.size()));
-    for (unsigned l : f.lookups) Put16(tables, l);
+    AppendBe16(featureList, static_cast<unsigned>(tablesStart + tables.size()));
+    AppendBe16(tables, 0);
+    AppendBe16(tables, static_cast<unsigned>(f.lookups.size()));
+    for (unsigned l : f.lookups) AppendBe16(tables, l);
   }
   Append(featureList, tables);
   Bytes lookupList;
-  Put16(lookupList, static_cast<unsigned>(lookups.size()));
+  AppendBe16(lookupList, static_cast<unsigned>(lookups.size()));
   Bytes bodies;
   size_t bodiesStart = 2 + 2 * lookups.size();
   for (const Bytes& l : lookups) {
-    Put16(lookupList, static_cast<unsigned>(bodiesStart + bodies.size()));
+    AppendBe16(lookupList, static_cast<unsigned>(bodiesStart + bodies.size()));
     Append(bodies, l);
   }
   Append(lookupList, bodies);
   Bytes gsub;
-  Put16(gsub, 1);
-  Put16(gsub, 0);
-  Put16(gsub, 10);                          // script list: empty
-  Put16(gsub, 12);                          // feature list
-  Put16(gsub, static_cast<unsigned>(12 + featureList.size()));
-  Put16(gsub, 0);
+  AppendBe16(gsub, 1);
+  AppendBe16(gsub, 0);
+  AppendBe16(gsub, 10);                          // script list: empty
+  AppendBe16(gsub, 12);                          // feature list
+  AppendBe16(gsub, static_cast<unsigned>(12 + featureList.size()));
+  AppendBe16(gsub, 0);
   Append(gsub, featureList);
   Append(gsub, lookupList);
   return gsub;
@@ -162,15 +155,15 @@ TEST(VerticalForms, TruncatedTablesGiveOnlyTrueSubstitutions) {
 
 TEST(VerticalForms, HugeRangesEndQuickly) {
   Bytes sub;
-  Put16(sub, 1);
-  Put16(sub, 6);
-  Put16(sub, 1);
-  Put16(sub, 2);  // coverage format 2 with 30000 ranges over every glyph
-  Put16(sub, 30000);
+  AppendBe16(sub, 1);
+  AppendBe16(sub, 6);
+  AppendBe16(sub, 1);
+  AppendBe16(sub, 2);  // coverage format 2 with 30000 ranges over every glyph
+  AppendBe16(sub, 30000);
   for (int i = 0; i < 30000; ++i) {
-    Put16(sub, 0);
-    Put16(sub, 0xFFFF);
-    Put16(sub, 0);
+    AppendBe16(sub, 0);
+    AppendBe16(sub, 0xFFFF);
+    AppendBe16(sub, 0);
   }
   VerticalForms forms = VerticalForms::FromGsub(Gsub({{"vert", {0}}}, {Lookup(1, sub)}));
   EXPECT_LE(forms.size(), 65536u);

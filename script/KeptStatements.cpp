@@ -1,4 +1,4 @@
-#include "script/StatementForms.h"
+#include "script/KeptStatements.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,7 +20,7 @@ namespace {
 // Longer label names are read each time.
 constexpr size_t kMaxKeptLabel = 64;
 // A failing condition jumps past its line when the line's rest is this short
-// (its bytes are then part of the form); otherwise the rest is scanned.
+// (its bytes are then part of the kept statement); otherwise the rest is scanned.
 constexpr int32_t kMaxKeptLine = 96;
 
 int32_t SkipBlankBytes(const ScriptState& script, int32_t p) {
@@ -77,66 +77,66 @@ int32_t LineEndWithin(const ScriptState& script, int32_t p) {
 enum class Outcome { Kept, NotYet, Never };
 
 // The value argument at `argument`, last of the statement: the statement
-// ended where it did, and the form covers the bytes up to its end.
+// ended where it did, and the kept statement covers the bytes up to its end.
 Outcome KeepValue(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
-                  int32_t argument, StatementForm& form) {
+                  int32_t argument, KeptStatement& kept) {
   const ScriptState& script = in.script;
   const DecodeEntry* value = cache.Find(script, argument, DecodeKind::Expression);
   if (!value) return Outcome::NotYet;
   if (value->end != script.position) return Outcome::NotYet;
-  form.value = value->program;
-  form.end = value->end;
-  KeepSourceBytes(script, command.start, CoveredEnd(*value), form.source);
+  kept.value = value->program;
+  kept.end = value->end;
+  KeepSourceBytes(script, command.start, CoveredEnd(*value), kept.source);
   return Outcome::Kept;
 }
 
 Outcome KeepAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
-                       StatementForm& form) {
-  const int32_t argument = ReadFixedTargetAndComma(in.script, command.end, form.target);
+                       KeptStatement& kept) {
+  const int32_t argument = ReadFixedTargetAndComma(in.script, command.end, kept.target);
   if (argument < 0) return Outcome::Never;
-  return KeepValue(in, cache, command, argument, form);
+  return KeepValue(in, cache, command, argument, kept);
 }
 
 // `mov ?N[..]..,value`: the array number, each subscript kept as the
 // readers kept it (with the blanks before its ']'), then the value.
 Outcome KeepElementAssignment(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
-                              StatementForm& form) {
+                              KeptStatement& kept) {
   const ScriptState& script = in.script;
   int32_t p = SkipBlankBytes(script, command.end);
   if (ByteAt(script, p) != '?') return Outcome::Never;
-  p = ReadFixedNumber(script, p + 1, form.target);
+  p = ReadFixedNumber(script, p + 1, kept.target);
   if (p < 0 || ByteAt(script, p) != '[') return Outcome::Never;
   while (ByteAt(script, p) == '[') {
     const DecodeEntry* subscript = cache.Find(script, p + 1, DecodeKind::Expression);
     if (!subscript) return Outcome::NotYet;
-    form.subscripts.push_back(subscript->program);
+    kept.subscripts.push_back(subscript->program);
     p = SkipBlankBytes(script, subscript->end);
     if (ByteAt(script, p) != ']') return Outcome::Never;
     ++p;
   }
-  form.subscriptsEnd = p;
+  kept.subscriptsEnd = p;
   p = SkipBlankBytes(script, p);
   if (ByteAt(script, p) != ',') return Outcome::Never;
   // The value's bytes come after the subscripts'.
-  return KeepValue(in, cache, command, p + 1, form);
+  return KeepValue(in, cache, command, p + 1, kept);
 }
 
 // `inc %N`, `dec %N`: the target alone.
-Outcome KeepStep(const Interpreter& in, const DecodeEntry& command, StatementForm& form) {
+Outcome KeepStep(const Interpreter& in, const DecodeEntry& command, KeptStatement& kept) {
   const ScriptState& script = in.script;
-  const int32_t end = ReadFixedTarget(script, command.end, form.target);
+  const int32_t end = ReadFixedTarget(script, command.end, kept.target);
   if (end < 0) return Outcome::Never;
   if (end != script.position) return Outcome::NotYet;
-  form.end = end;
+  kept.end = end;
   // The reading looked at the byte after the target's blanks.
-  KeepSourceBytes(script, command.start, end + 1, form.source);
+  KeepSourceBytes(script, command.start, end + 1, kept.source);
   return Outcome::Kept;
 }
 
 // `goto *name`, `gosub *name`: the label as the readers take it (lower-cased,
 // with the blanks after it), found in the label table at the position the
 // command just jumped to.
-Outcome KeepJump(const Interpreter& in, const DecodeEntry& command, StatementForm& form) {
+Outcome KeepJump(const Interpreter& in, const DecodeEntry& command, KeptStatement& kept) {
   const ScriptState& script = in.script;
   int32_t p = SkipBlankBytes(script, command.end);
   if (ByteAt(script, p) != '*') return Outcome::Never;
@@ -150,16 +150,16 @@ Outcome KeepJump(const Interpreter& in, const DecodeEntry& command, StatementFor
   const auto found = script.labelIndex.find(name);
   if (found == script.labelIndex.end()) return Outcome::Never;
   if (script.labels[static_cast<size_t>(found->second)].position != script.position) return Outcome::NotYet;
-  form.labelIndex = found->second;
-  form.labelName = name;
-  form.logKey = LogName(name);
-  form.end = end;
-  KeepSourceBytes(script, command.start, end + 1, form.source);
+  kept.labelIndex = found->second;
+  kept.labelName = name;
+  kept.logKey = LogName(name);
+  kept.end = end;
+  KeepSourceBytes(script, command.start, end + 1, kept.source);
   return Outcome::Kept;
 }
 
 Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
-                      StatementForm& form) {
+                      KeptStatement& kept) {
   const ScriptState& script = in.script;
   const int32_t start = SkipBlankBytes(script, command.end);
   const uint8_t first = ByteAt(script, start);
@@ -173,110 +173,110 @@ Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEnt
   if (lineEnd < 0) return Outcome::Never;
   // The statement ended after its condition or after its line.
   if (script.position != after && script.position != lineEnd) return Outcome::NotYet;
-  form.value = condition->program;
-  form.right = condition->right;
+  kept.value = condition->program;
+  kept.right = condition->right;
   for (int order = -1; order <= 1; ++order) {
-    if (NumericComparisonHolds(condition->comparison, order, 0)) form.holdsFor |= 1u << (order + 1);
+    if (NumericComparisonHolds(condition->comparison, order, 0)) kept.holdsFor |= 1u << (order + 1);
   }
-  form.end = after;
-  form.lineEnd = lineEnd;
+  kept.end = after;
+  kept.lineEnd = lineEnd;
   KeepSourceBytes(script, command.start, std::max({CoveredEnd(*condition), after + 1, lineEnd}),
-                  form.source);
+                  kept.source);
   return Outcome::Kept;
 }
 
 // The label a kept jump goes to, or nullptr when the label table changed.
-const Label* KeptLabel(const ScriptState& script, const StatementForm& form) {
-  const size_t index = static_cast<size_t>(form.labelIndex);
-  if (index >= script.labels.size() || script.labels[index].name != form.labelName) return nullptr;
+const Label* KeptLabel(const ScriptState& script, const KeptStatement& kept) {
+  const size_t index = static_cast<size_t>(kept.labelIndex);
+  if (index >= script.labels.size() || script.labels[index].name != kept.labelName) return nullptr;
   return &script.labels[index];
 }
 
-// The form's bytes are unchanged, and what it read besides them still
+// The kept statement's bytes are unchanged, and what it read besides them still
 // holds: its aliases, its label.
-bool FormHolds(const Interpreter& in, const StatementForm& form) {
-  using Kind = StatementForm::Kind;
-  if (!SourceStillMatches(in.script, in.script.position, form.source)) return false;
-  if (form.kind == Kind::Inc || form.kind == Kind::Dec) return true;
-  if (form.kind == Kind::Goto || form.kind == Kind::Gosub) {
+bool KeptStatementHolds(const Interpreter& in, const KeptStatement& kept) {
+  using Kind = KeptStatement::Kind;
+  if (!SourceStillMatches(in.script, in.script.position, kept.source)) return false;
+  if (kept.kind == Kind::Inc || kept.kind == Kind::Dec) return true;
+  if (kept.kind == Kind::Goto || kept.kind == Kind::Gosub) {
     // A full stack is reported by the command itself.
-    return KeptLabel(in.script, form) && (form.kind == Kind::Goto || in.script.callDepth < kCallStackSize);
+    return KeptLabel(in.script, kept) && (kept.kind == Kind::Goto || in.script.callDepth < kCallStackSize);
   }
-  for (const auto& subscript : form.subscripts) {
+  for (const auto& subscript : kept.subscripts) {
     if (!AliasesHold(in, *subscript)) return false;
   }
-  if (!AliasesHold(in, *form.value)) return false;
-  return !(form.kind == Kind::If || form.kind == Kind::NotIf) || AliasesHold(in, *form.right);
+  if (!AliasesHold(in, *kept.value)) return false;
+  return !(kept.kind == Kind::If || kept.kind == Kind::NotIf) || AliasesHold(in, *kept.right);
 }
 
 }  // namespace
 
-bool RunStatementForm(Interpreter& in, const DecodeEntry& entry) {
-  const StatementForm* form = entry.statement.get();
-  if (!form || in.shell.restartRequested || !FormHolds(in, *form)) return false;
+bool RunKeptStatement(Interpreter& in, const DecodeEntry& entry) {
+  const KeptStatement* kept = entry.statement.get();
+  if (!kept || in.shell.restartRequested || !KeptStatementHolds(in, *kept)) return false;
   VariableState& vars = in.vars;
-  switch (form->kind) {
-    case StatementForm::Kind::Assign: {
-      const int32_t value = RunProgram(in, *form->value);
-      in.script.position = form->end;
-      vars.numbers[static_cast<size_t>(form->target)] = value;
+  switch (kept->kind) {
+    case KeptStatement::Kind::Assign: {
+      const int32_t value = RunProgram(in, *kept->value);
+      in.script.position = kept->end;
+      vars.numbers[static_cast<size_t>(kept->target)] = value;
       ApplyIntLimits(in);
       return true;
     }
-    case StatementForm::Kind::AssignElement: {
+    case KeptStatement::Kind::AssignElement: {
       std::vector<int32_t>& subscripts = in.script.decodeCache->subscripts;
       subscripts.clear();
-      for (const auto& subscript : form->subscripts) subscripts.push_back(RunProgram(in, *subscript));
-      in.script.position = form->subscriptsEnd;
-      CheckArrayReference(in, form->target, subscripts, 1);
-      const int32_t value = RunProgram(in, *form->value);
-      in.script.position = form->end;
-      SetArrayElement(in, form->target, subscripts, value);  // arrays are not limited
+      for (const auto& subscript : kept->subscripts) subscripts.push_back(RunProgram(in, *subscript));
+      in.script.position = kept->subscriptsEnd;
+      CheckArrayReference(in, kept->target, subscripts, 1);
+      const int32_t value = RunProgram(in, *kept->value);
+      in.script.position = kept->end;
+      SetArrayElement(in, kept->target, subscripts, value);  // arrays are not limited
       return true;
     }
-    case StatementForm::Kind::Add:
-    case StatementForm::Kind::Sub: {
-      const int32_t value = RunProgram(in, *form->value);
-      in.script.position = form->end;
-      int32_t& variable = vars.numbers[static_cast<size_t>(form->target)];
-      variable = form->kind == StatementForm::Kind::Add ? Wrap(int64_t{variable} + value)
+    case KeptStatement::Kind::Add:
+    case KeptStatement::Kind::Sub: {
+      const int32_t value = RunProgram(in, *kept->value);
+      in.script.position = kept->end;
+      int32_t& variable = vars.numbers[static_cast<size_t>(kept->target)];
+      variable = kept->kind == KeptStatement::Kind::Add ? Wrap(int64_t{variable} + value)
                                                         : Wrap(int64_t{variable} - value);
       ApplyIntLimits(in);
       return true;
     }
-    case StatementForm::Kind::Inc:
-    case StatementForm::Kind::Dec: {
-      in.script.position = form->end;
-      int32_t& variable = vars.numbers[static_cast<size_t>(form->target)];
-      variable = Wrap(int64_t{variable} + (form->kind == StatementForm::Kind::Inc ? 1 : -1));
+    case KeptStatement::Kind::Inc:
+    case KeptStatement::Kind::Dec: {
+      in.script.position = kept->end;
+      int32_t& variable = vars.numbers[static_cast<size_t>(kept->target)];
+      variable = Wrap(int64_t{variable} + (kept->kind == KeptStatement::Kind::Inc ? 1 : -1));
       ApplyIntLimits(in);
       return true;
     }
-    case StatementForm::Kind::Goto:
-    case StatementForm::Kind::Gosub: {
+    case KeptStatement::Kind::Goto:
+    case KeptStatement::Kind::Gosub: {
       ScriptState& script = in.script;
-      if (form->kind == StatementForm::Kind::Gosub) script.callStack[script.callDepth++] = form->end;
-      script.position = KeptLabel(script, *form)->position;
-      in.persist.labelLog.Add(form->logKey);
+      if (kept->kind == KeptStatement::Kind::Gosub) script.callStack[script.callDepth++] = kept->end;
+      script.position = KeptLabel(script, *kept)->position;
+      in.persist.labelLog.Add(kept->logKey);
       return true;
     }
-    case StatementForm::Kind::Label:
+    case KeptStatement::Kind::Label:
       return false;
-    case StatementForm::Kind::If:
-    case StatementForm::Kind::NotIf: {
-      const int32_t left = RunProgram(in, *form->value);
-      const int32_t right = RunProgram(in, *form->right);
+    case KeptStatement::Kind::If:
+    case KeptStatement::Kind::NotIf: {
+      const int32_t left = RunProgram(in, *kept->value);
+      const int32_t right = RunProgram(in, *kept->right);
       const int order = (left > right) - (left < right);
-      const int holds = (form->holdsFor >> (order + 1)) & 1;
-      const int fails = form->kind == StatementForm::Kind::If ? 0 : 1;
-      in.script.position = holds == fails ? form->lineEnd : form->end;
+      const int holds = (kept->holdsFor >> (order + 1)) & 1;
+      const int fails = kept->kind == KeptStatement::Kind::If ? 0 : 1;
+      in.script.position = holds == fails ? kept->lineEnd : kept->end;
       return true;
     }
   }
   return false;
 }
 
-void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
+void KeepStatement(Interpreter& in, DecodeCache& cache, int32_t start) {
   DecodeEntry* command = cache.CommandAt(start);
   if (!command || command->statement || !MayKeepStatement(in.script, command->statementRuns)) return;
   if (++command->statementRuns < in.script.runsBeforeKeepingStatements) return;
@@ -289,29 +289,29 @@ void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start) {
   const CommandHandler kDec = FindCommand(in, "dec");
   const CommandHandler kGoto = FindCommand(in, "goto");
   const CommandHandler kGosub = FindCommand(in, "gosub");
-  StatementForm form;
+  KeptStatement kept;
   Outcome outcome = Outcome::Never;
   const CommandHandler handler = command->handler;
   if (handler == kMov && ByteAt(in.script, SkipBlankBytes(in.script, command->end)) == '?') {
-    form.kind = StatementForm::Kind::AssignElement;
-    outcome = KeepElementAssignment(in, cache, *command, form);
+    kept.kind = KeptStatement::Kind::AssignElement;
+    outcome = KeepElementAssignment(in, cache, *command, kept);
   } else if (handler == kMov || handler == kAdd || handler == kSub) {
-    form.kind = handler == kMov   ? StatementForm::Kind::Assign
-                : handler == kAdd ? StatementForm::Kind::Add
-                                  : StatementForm::Kind::Sub;
-    outcome = KeepAssignment(in, cache, *command, form);
+    kept.kind = handler == kMov   ? KeptStatement::Kind::Assign
+                : handler == kAdd ? KeptStatement::Kind::Add
+                                  : KeptStatement::Kind::Sub;
+    outcome = KeepAssignment(in, cache, *command, kept);
   } else if (handler == kGoto || handler == kGosub) {
-    form.kind = handler == kGoto ? StatementForm::Kind::Goto : StatementForm::Kind::Gosub;
-    outcome = KeepJump(in, *command, form);
+    kept.kind = handler == kGoto ? KeptStatement::Kind::Goto : KeptStatement::Kind::Gosub;
+    outcome = KeepJump(in, *command, kept);
   } else if (handler == kInc || handler == kDec) {
-    form.kind = handler == kInc ? StatementForm::Kind::Inc : StatementForm::Kind::Dec;
-    outcome = KeepStep(in, *command, form);
+    kept.kind = handler == kInc ? KeptStatement::Kind::Inc : KeptStatement::Kind::Dec;
+    outcome = KeepStep(in, *command, kept);
   } else if (handler == kIf || handler == kNotIf) {
-    form.kind = handler == kIf ? StatementForm::Kind::If : StatementForm::Kind::NotIf;
-    outcome = KeepCondition(in, cache, *command, form);
+    kept.kind = handler == kIf ? KeptStatement::Kind::If : KeptStatement::Kind::NotIf;
+    outcome = KeepCondition(in, cache, *command, kept);
   }
   if (outcome == Outcome::Kept) {
-    command->statement = std::make_unique<StatementForm>(std::move(form));
+    command->statement = std::make_unique<KeptStatement>(std::move(kept));
   } else if (outcome == Outcome::Never) {
     command->statementRuns = UINT8_MAX;
   }

@@ -3,7 +3,7 @@
 // variable, `if`/`notif` with one numeric comparison, `goto`/`gosub` to a
 // label, the label line itself) run without reading their text again.
 //
-// A form is made only after the statement ran as usual with its name and its
+// A kept statement is made only after the statement ran as usual with its name and its
 // arguments kept, from what those readings found; it is used only while every
 // byte it covers is unchanged and every alias its programs use still holds.
 #pragma once
@@ -31,10 +31,10 @@ inline bool MayKeepStatement(const ScriptState& script, int runs) {
   return runs < script.runsBeforeKeepingStatements + kStatementTries;
 }
 
-bool RunStatementForm(Interpreter& in, const DecodeEntry& entry);
+bool RunKeptStatement(Interpreter& in, const DecodeEntry& entry);
 // After the command at `start` ran as usual: keeps its whole statement when
-// it has one of the kept forms.
-void KeepStatementForm(Interpreter& in, DecodeCache& cache, int32_t start);
+// it is of one of the kinds kept.
+void KeepStatement(Interpreter& in, DecodeCache& cache, int32_t start);
 // A label line at the script position: passed over and added to the label
 // log; kept the second time it is passed.
 void PassLabelLine(Interpreter& in);
