@@ -11,15 +11,15 @@ namespace qandor {
 struct RunOptions {
   std::string gameDir = ".";
   bool headless = false;
-  std::string inputFile;       // replay file
+  std::string inputFile;  // replay file
   std::optional<uint32_t> untilMs;
   std::string dumpVarsFile;
   std::string transcriptFile;
-  std::string traceFile;       // the debug window's trace (headless: else standard error)
+  std::string traceFile;  // the debug window's trace (headless: else standard error)
   std::string screenshotFile;
-  std::string audioOutFile;    // headless: everything mixed, as a WAV file
-  bool fullScreen = false;     // SDL backend
-  int scale = 0;               // SDL backend; 0 = fit the window
+  std::string audioOutFile;  // headless: everything mixed, as a WAV file
+  bool fullScreen = false;   // SDL backend
+  int scale = 0;             // SDL backend; 0 = fit the window
   bool showHelp = false;
   bool showVersion = false;
 };

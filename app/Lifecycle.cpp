@@ -4,27 +4,27 @@
 #include <cstdio>
 #include <new>
 
+#include "app/MainLoop.h"
+#include "app/StartupSettings.h"
+#include "app/WorkFolder.h"
 #include "archive/PluginArchives.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
+#include "events/MessagePump.h"
+#include "game/TitleReset.h"
+#include "graphics/Composition.h"
 #include "graphics/ScreenReset.h"
+#include "input/LookbackViewer.h"
 #include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "script/Labels.h"
-#include "app/MainLoop.h"
 #include "script/Random.h"
 #include "script/ScriptLoader.h"
 #include "script/Variables.h"
-#include "core/Interpreter.h"
-#include "graphics/Composition.h"
 #include "shell/MenuBar.h"
-#include "core/ProgramExit.h"
-#include "app/StartupSettings.h"
-#include "app/WorkFolder.h"
 #include "sound/CdAudio.h"
 #include "sound/Sound.h"
 #include "text/TextWindow.h"
-#include "input/LookbackViewer.h"
-#include "game/TitleReset.h"
-#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {

@@ -7,11 +7,11 @@
 #include "persist/SavePoint.h"
 #include "platform/ShutdownSignals.h"
 #include "script/ErrorReport.h"
+#include "script/KeptStatements.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
 #include "script/Statement.h"
-#include "script/KeptStatements.h"
 
 namespace qandor {
 namespace {
@@ -52,8 +52,7 @@ bool RunCommandStep(Interpreter& in, int definePass) {
   if (in.shell.restartRequested) ResetToStart(in);
   else RunCommandStatement(in, definePass);
   if (in.script.debugWindowOpen && in.script.debugStepChecked) {
-    ShowMessageBoxPaused(in, "ステップ実行中", "ステップ実行", MessageBoxKind::Ok,
-                         MessageBoxIcon::None);
+    ShowMessageBoxPaused(in, "ステップ実行中", "ステップ実行", MessageBoxKind::Ok, MessageBoxIcon::None);
   }
   return (definePass && in.script.gameReached) || in.shell.quitRequested;
 }

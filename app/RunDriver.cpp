@@ -11,6 +11,13 @@
 #include <new>
 #include <vector>
 
+#include "app/InstanceLock.h"
+#include "app/Lifecycle.h"
+#include "app/VariableDump.h"
+#include "app/WiredInterpreter.h"
+#include "app/WorkFolder.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "graphics/LayerPlugins.h"
 #include "persist/GlobalState.h"
 #include "platform/Encoding.h"
@@ -19,13 +26,6 @@
 #include "platform/Replay.h"
 #include "platform/ShutdownSignals.h"
 #include "script/ErrorReport.h"
-#include "app/InstanceLock.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
-#include "app/Lifecycle.h"
-#include "core/ProgramExit.h"
-#include "app/VariableDump.h"
-#include "app/WorkFolder.h"
 
 namespace qandor {
 namespace {
@@ -56,8 +56,8 @@ void ReportFatal(Interpreter& in, const FatalError& error, bool inMessageBox) {
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
   if (inMessageBox)
-    in.platform.ShowMessageBox(SjisToUtf8(error.composed), SjisToUtf8(error.title),
-                               MessageBoxKind::Ok, MessageBoxIcon::Error);
+    in.platform.ShowMessageBox(SjisToUtf8(error.composed), SjisToUtf8(error.title), MessageBoxKind::Ok,
+                               MessageBoxIcon::Error);
 }
 
 // The one refusal message: a box with the start-up error caption.
@@ -141,8 +141,7 @@ int RunInterpreter(Interpreter& in, const RunOutputs& outputs) {
     RunFinalStep("the variable dump", [&] { WriteDump(in, outputs.dumpVarsFile); });
   if (!outputs.screenshotFile.empty())
     RunFinalStep("the screenshot", [&] { WriteShot(in, outputs.screenshotFile); });
-  if (!RunFinalStep("the shutdown", [&] { Shutdown(in); }) && status == kExitNormal)
-    status = kExitFatalError;
+  if (!RunFinalStep("the shutdown", [&] { Shutdown(in); }) && status == kExitNormal) status = kExitFatalError;
   return status;
 }
 
@@ -158,8 +157,8 @@ int RunProgram(const RunOptions& options, Platform& platform, bool errorsInMessa
   if (!options.transcriptFile.empty()) {
     transcript.reset(std::fopen(options.transcriptFile.c_str(), "wb"));
     if (!transcript) {
-      std::fprintf(stderr, "qandor: cannot write the transcript %s: %s\n",
-                   options.transcriptFile.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "qandor: cannot write the transcript %s: %s\n", options.transcriptFile.c_str(),
+                   std::strerror(errno));
       return kExitRefused;
     }
   }
@@ -248,12 +247,10 @@ int RunHeadless(const RunOptions& options) {
     return kExitRefused;
   }
   return RunProgram(options, platform, false, [&](Interpreter& in) {
-    platform.SetShotHook([&in, startDirectory](const std::string& file) {
-      WriteShot(in, Absolute(startDirectory, file));
-    });
-    platform.SetDumpHook([&in, startDirectory](const std::string& file) {
-      WriteDump(in, Absolute(startDirectory, file));
-    });
+    platform.SetShotHook(
+        [&in, startDirectory](const std::string& file) { WriteShot(in, Absolute(startDirectory, file)); });
+    platform.SetDumpHook(
+        [&in, startDirectory](const std::string& file) { WriteDump(in, Absolute(startDirectory, file)); });
     platform.SetWindowShotHook([&platform, startDirectory](const std::string& file) {
       if (!WritePng(Absolute(startDirectory, file), platform.WindowContents()))
         std::fprintf(stderr, "qandor: cannot write the window picture %s\n", file.c_str());

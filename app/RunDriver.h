@@ -20,7 +20,7 @@ inline constexpr int kExitRefused = 1;  // refused start or bad options
 inline constexpr int kExitFatalError = 2;
 
 struct RunOutputs {
-  std::string dumpVarsFile;    // absolute paths, empty = not wanted
+  std::string dumpVarsFile;  // absolute paths, empty = not wanted
   std::string screenshotFile;
   bool errorsInMessageBox = false;  // also show a fatal error in a message box
   // Runs before a fatal error is shown: the instance lock is released there,

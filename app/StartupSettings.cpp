@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Paths.h"
 #include "core/Interpreter.h"
+#include "platform/Paths.h"
 
 namespace qandor {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/Encoding.h"
 #include "core/VariableState.h"
+#include "platform/Encoding.h"
 
 namespace qandor {
 

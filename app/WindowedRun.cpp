@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/RunDriver.h"
+#include "app/VariableDump.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "platform/PngWriter.h"
 #include "platform/Replay.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
-#include "core/ProgramExit.h"
-#include "app/RunDriver.h"
-#include "app/VariableDump.h"
 
 namespace qandor {
 namespace {

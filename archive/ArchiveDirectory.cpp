@@ -33,10 +33,8 @@ class DirectoryInput {
       int c = getc_unlocked(file_);
       if (c == EOF) return false;
       if (c == 0) return true;
-      if (name.size() < kMaxArchiveName)
-        name.push_back(static_cast<char>(c));
-      else
-        tooLong = true;
+      if (name.size() < kMaxArchiveName) name.push_back(static_cast<char>(c));
+      else tooLong = true;
     }
   }
 

@@ -152,8 +152,8 @@ enum class RunEnd { Finished, Paused };
 // the 256 bytes before `out` are valid history. Pauses at a token boundary
 // once `out` reaches `pauseAt` (if not null).
 template <class Source>
-RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint8_t*& cursor,
-                         uint8_t* end, const uint8_t* pauseAt) {
+RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint8_t*& cursor, uint8_t* end,
+                         const uint8_t* pauseAt) {
   // Locals, not the references: a byte store may alias anything, so the
   // compiler would reload them after every byte written.
   uint64_t acc = state.acc;
@@ -213,8 +213,7 @@ RunEnd DecodeWithHistory(Source& src, BitState& state, const uint8_t* base, uint
         // A short period: the match repeats its first `distance` bytes.
         // Write eight bytes of that pattern at steps of whole periods.
         uint8_t pattern[8];
-        for (unsigned k = 0, j = 0; k < 8; ++k, j = j + 1 == distance ? 0 : j + 1)
-          pattern[k] = source[j];
+        for (unsigned k = 0, j = 0; k < 8; ++k, j = j + 1 == distance ? 0 : j + 1) pattern[k] = source[j];
         unsigned step = 8 - 8 % distance;
         for (int k = 0; k < count; k += static_cast<int>(step)) std::memcpy(out + k, pattern, 8);
       }
@@ -256,14 +255,13 @@ size_t DecodeIntoMemory(Source& src, uint8_t* out, size_t outCapacity) {
 
 }  // namespace
 
-size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit,
-                          uint8_t* out, size_t outCapacity) {
+size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit, uint8_t* out,
+                          size_t outCapacity) {
   MemorySource src{input, input + std::min<size_t>(inputSize, inputLimit)};
   return DecodeIntoMemory(src, out, outCapacity);
 }
 
-size_t LzssDecodeStreamToMemory(std::FILE* input, uint32_t inputLimit, uint8_t* out,
-                                size_t outCapacity) {
+size_t LzssDecodeStreamToMemory(std::FILE* input, uint32_t inputLimit, uint8_t* out, size_t outCapacity) {
   auto src = std::make_unique_for_overwrite<StreamSource>();
   src->file = input;
   src->remaining = inputLimit;
@@ -314,8 +312,7 @@ std::vector<uint8_t> LzssEncode(const uint8_t* data, size_t size) {
     if (maxLength >= kMinMatch) {
       int64_t lowest = static_cast<int64_t>(i) - kWindowSize;
       int chain = 0;
-      for (int64_t q = head[key(i)]; q >= lowest && q >= 0 && chain < kMaxChain;
-           q = prev[q & 255], ++chain) {
+      for (int64_t q = head[key(i)]; q >= lowest && q >= 0 && chain < kMaxChain; q = prev[q & 255], ++chain) {
         size_t length = 2;
         while (length < maxLength && buf[q + length] == buf[i + length]) ++length;
         if (length > bestLength) {

@@ -17,13 +17,12 @@ namespace qandor {
 // Decodes at most `inputLimit` bytes of `input` (fewer if `inputSize` is
 // smaller) into `out`; output beyond `outCapacity` is dropped. Returns the
 // number of bytes written into `out`.
-size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit,
-                          uint8_t* out, size_t outCapacity);
+size_t LzssDecodeToMemory(const uint8_t* input, size_t inputSize, uint32_t inputLimit, uint8_t* out,
+                          size_t outCapacity);
 
 // The same, reading from a positioned stream (at most `inputLimit` bytes;
 // the end of the file ends the run quietly).
-size_t LzssDecodeStreamToMemory(std::FILE* input, uint32_t inputLimit, uint8_t* out,
-                                size_t outCapacity);
+size_t LzssDecodeStreamToMemory(std::FILE* input, uint32_t inputLimit, uint8_t* out, size_t outCapacity);
 
 // Decodes from a positioned stream into another stream. Returns the number of
 // bytes written, or -1 when writing failed.

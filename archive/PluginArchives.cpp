@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "archive/ArchiveDirectory.h"
-#include "modules/PluginModules.h"
 #include "archive/WorkFile.h"
+#include "core/Interpreter.h"
+#include "modules/PluginModules.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -29,8 +29,8 @@ std::string_view PluginBaseName(std::string_view path) {
 bool AskPlugin(Interpreter& in, const std::string& archive, const std::string& plugin,
                const std::string& request, std::string& name) {
   ArchiveState& a = in.archive;
-  auto getInfo = reinterpret_cast<PluginGetFileInfo>(
-      FindPluginFunction(LoadPluginModule(a, plugin), "GetFileInfo"));
+  auto getInfo =
+      reinterpret_cast<PluginGetFileInfo>(FindPluginFunction(LoadPluginModule(a, plugin), "GetFileInfo"));
   if (!getInfo) return false;
   std::string archivePath = ResolvePath(archive);
   uint8_t info[kPluginFileInfoSize] = {};
@@ -38,11 +38,10 @@ bool AskPlugin(Interpreter& in, const std::string& archive, const std::string& p
   uint32_t position;
   std::memcpy(&position, info + 8, sizeof position);
   if (position == 0) return false;
-  auto getFile = reinterpret_cast<PluginGetFile>(
-      FindPluginFunction(LoadPluginModule(a, plugin), "GetFile"));
+  auto getFile = reinterpret_cast<PluginGetFile>(FindPluginFunction(LoadPluginModule(a, plugin), "GetFile"));
   if (!getFile) return false;
-  if (getFile(archivePath.c_str(), static_cast<long>(position), in.shell.workFolder.c_str(), 0,
-              nullptr, 0) != 0)
+  if (getFile(archivePath.c_str(), static_cast<long>(position), in.shell.workFolder.c_str(), 0, nullptr, 0) !=
+      0)
     return false;
   name = in.shell.workFolder + SjisToUtf8(BaseName(request));
   // The plug-in names the file itself; on a case-sensitive file system the
@@ -78,8 +77,7 @@ bool FindInPluginArchives(Interpreter& in, std::string& name) {
     // files are archives, anything else is missing.
     if (!IsRegularFile(ResolvePath(archive))) continue;
     if (PluginBaseName(plugin) == "scrunarc.dll") {
-      std::string copy =
-          ExtractFromBuiltinArchive(ResolvePath(archive), request, in.shell.workFolder);
+      std::string copy = ExtractFromBuiltinArchive(ResolvePath(archive), request, in.shell.workFolder);
       if (!copy.empty()) {
         name = copy;
         return true;
@@ -111,8 +109,8 @@ std::string ExtractFromBuiltinArchive(const std::string& archivePath, std::strin
   if (hit) {
     std::string destination = destinationFolder + SjisToUtf8(base);
     WorkFileWriter work(destination);
-    if (work.File() && SeekInsideFile(file, hit->offset) &&
-        CopyBytes(file, work.File(), hit->storedLength) && work.Commit())
+    if (work.File() && SeekInsideFile(file, hit->offset) && CopyBytes(file, work.File(), hit->storedLength) &&
+        work.Commit())
       copy = destination;
   }
   std::fclose(file);

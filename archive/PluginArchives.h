@@ -16,10 +16,10 @@ struct Interpreter;
 // platform's C calling convention). `info` is the 428-byte file-information
 // record; its u32 at bytes 8..11 is the entry's position.
 constexpr size_t kPluginFileInfoSize = 428;
-using PluginGetFileInfo = int (*)(const char* archive, long start, const char* name,
-                                  unsigned int flag, void* info);
-using PluginGetFile = int (*)(const char* archive, long position, const char* destination,
-                              unsigned int flag, void* progress, long data);
+using PluginGetFileInfo = int (*)(const char* archive, long start, const char* name, unsigned int flag,
+                                  void* info);
+using PluginGetFile = int (*)(const char* archive, long position, const char* destination, unsigned int flag,
+                              void* progress, long data);
 
 // Appends a registration (lower-cased). False when kMaxArchiveRegistrations
 // exist already.

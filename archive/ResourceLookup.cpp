@@ -11,17 +11,17 @@
 #include "archive/Lzss.h"
 #include "archive/PluginArchives.h"
 #include "archive/WorkFile.h"
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
 
-const char* const kArchiveNames[kArchivesPerFolder] = {
-    "arc.qna",  "arc1.qna", "arc2.qna", "arc3.qna", "arc4.qna",
-    "arc5.qna", "arc6.qna", "arc7.qna", "arc8.qna", "arc9.qna"};
+const char* const kArchiveNames[kArchivesPerFolder] = {"arc.qna",  "arc1.qna", "arc2.qna", "arc3.qna",
+                                                       "arc4.qna", "arc5.qna", "arc6.qna", "arc7.qna",
+                                                       "arc8.qna", "arc9.qna"};
 
 bool Stat(const std::string& path, FileStamp& stamp, bool& isFile) {
   struct stat st;
@@ -57,8 +57,7 @@ void ScanArchiveFolder(CachedArchiveFolder& folder) {
   std::array<std::string, kArchivesPerFolder> inexact;
   while (dirent* item = readdir(dir)) {
     for (int n = 0; n < kArchivesPerFolder; ++n) {
-      if (strcmp(item->d_name, kArchiveNames[n]) == 0)
-        folder.paths[n] = prefix + item->d_name;
+      if (strcmp(item->d_name, kArchiveNames[n]) == 0) folder.paths[n] = prefix + item->d_name;
       else if (inexact[n].empty() && strcasecmp(item->d_name, kArchiveNames[n]) == 0)
         inexact[n] = prefix + item->d_name;
     }
@@ -72,9 +71,8 @@ const CachedArchiveFolder& ArchiveFolder(ArchiveState& a, int which, const std::
   CachedArchiveFolder& folder = a.folderCache[which];
   FileStamp stamp;
   bool isFile = false;
-  bool same = folder.valid && folder.sjisFolder == sjisFolder &&
-              Stat(folder.fsFolder, stamp, isFile) && !isFile && stamp == folder.stamp &&
-              Settled(stamp, folder.readAt);
+  bool same = folder.valid && folder.sjisFolder == sjisFolder && Stat(folder.fsFolder, stamp, isFile) &&
+              !isFile && stamp == folder.stamp && Settled(stamp, folder.readAt);
   if (same) return folder;
   folder.sjisFolder = sjisFolder;
   folder.fsFolder = sjisFolder.empty() ? std::string() : ResolvePath(sjisFolder);
@@ -138,19 +136,15 @@ bool CopyEntry(const ArchiveEntry& entry, const std::string& workPath) {
   WorkFileWriter work(workPath);
   bool ok = work.File() != nullptr && SeekInsideFile(archive, entry.bodyPosition);
   if (ok) {
-    if (entry.method == 2)
-      ok = LzssDecodeToFile(archive, entry.storedLength, work.File()) >= 0;
-    else if (entry.method == 0)
-      ok = CopyBytes(archive, work.File(), entry.unpackedLength);
+    if (entry.method == 2) ok = LzssDecodeToFile(archive, entry.storedLength, work.File()) >= 0;
+    else if (entry.method == 0) ok = CopyBytes(archive, work.File(), entry.unpackedLength);
     // Other methods leave the copy empty.
   }
   std::fclose(archive);
   return ok && work.Commit();
 }
 
-bool IsUsableBaseName(std::string_view base) {
-  return !base.empty() && base != "." && base != "..";
-}
+bool IsUsableBaseName(std::string_view base) { return !base.empty() && base != "." && base != ".."; }
 
 }  // namespace
 

@@ -15,9 +15,9 @@ struct Interpreter;
 // Where an archived resource lies. Open `archivePath` (a file-system path,
 // ready for fopen) and seek to `bodyPosition` to read the body.
 struct ArchiveEntry {
-  int method = 0;            // 0 stored, 1 SPB, 2 LZSS (anything else decodes as LZSS)
-  uint64_t offset = 0;       // dataStart + offset, without the qn2 prefix byte
-  uint64_t bodyPosition = 0; // offset, plus 1 in the qn2 layout
+  int method = 0;             // 0 stored, 1 SPB, 2 LZSS (anything else decodes as LZSS)
+  uint64_t offset = 0;        // dataStart + offset, without the qn2 prefix byte
+  uint64_t bodyPosition = 0;  // offset, plus 1 in the qn2 layout
   uint32_t storedLength = 0;
   uint32_t unpackedLength = 0;
   std::string archivePath;

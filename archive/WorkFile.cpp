@@ -10,8 +10,7 @@ namespace qandor {
 
 WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {
   size_t slash = path_.rfind('/');
-  temp_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) +
-          ".qnextract.XXXXXX";
+  temp_ = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + ".qnextract.XXXXXX";
   int fd = mkstemp(temp_.data());
   if (fd < 0) {
     temp_.clear();

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/qnatool/ArchiveWriter.h"
+#include "app/WiredInterpreter.h"
 #include "archive/Lzss.h"
 #include "archive/ResourceLookup.h"
+#include "core/Interpreter.h"
 #include "graphics/SpbCodec.h"
 #include "platform/HeadlessPlatform.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
+#include "tools/qnatool/ArchiveWriter.h"
 
 namespace qandor {
 namespace {
@@ -131,7 +131,9 @@ class ArchiveFolder {
     if (chdir(previous_.c_str()) != 0) return;
     std::system(("rm -rf '" + folder_ + "'").c_str());
   }
-  static std::string Name(int i) { return "voice\\ch" + std::to_string(i % 7) + "\\v" + std::to_string(i) + ".wav"; }
+  static std::string Name(int i) {
+    return "voice\\ch" + std::to_string(i % 7) + "\\v" + std::to_string(i) + ".wav";
+  }
   static constexpr int kEntries = 5000;
 
  private:

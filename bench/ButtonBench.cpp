@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "input/ButtonWait.h"
+#include "app/WiredInterpreter.h"
 #include "core/GraphicsState.h"
+#include "core/Interpreter.h"
+#include "input/ButtonWait.h"
+#include "input/ClickWait.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
-#include "input/ClickWait.h"
 
 namespace {
 
@@ -71,12 +71,14 @@ void RunMoves(benchmark::State& state, bool changeButton, Wait wait) {
 }
 
 void BM_ButtonWait64_MoveOnOneButton(benchmark::State& state) {
-  RunMoves(state, false, [](Interpreter& in) { benchmark::DoNotOptimize(RunButtonWait(in, ButtonWaitMode::Normal)); });
+  RunMoves(state, false,
+           [](Interpreter& in) { benchmark::DoNotOptimize(RunButtonWait(in, ButtonWaitMode::Normal)); });
 }
 BENCHMARK(BM_ButtonWait64_MoveOnOneButton)->Unit(benchmark::kMicrosecond);
 
 void BM_ButtonWait64_MoveToAnotherButton(benchmark::State& state) {
-  RunMoves(state, true, [](Interpreter& in) { benchmark::DoNotOptimize(RunButtonWait(in, ButtonWaitMode::Normal)); });
+  RunMoves(state, true,
+           [](Interpreter& in) { benchmark::DoNotOptimize(RunButtonWait(in, ButtonWaitMode::Normal)); });
 }
 BENCHMARK(BM_ButtonWait64_MoveToAnotherButton)->Unit(benchmark::kMicrosecond);
 

@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
 #include "platform/HeadlessPlatform.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -31,7 +31,8 @@ void Fill(ImageObject& image, int width, int height, std::mt19937& rng, bool alp
         const int m = d < 400 ? 0 : d > 900 ? 255 : (d - 400) / 2;
         p[0] = p[1] = p[2] = static_cast<uint8_t>(std::min(m, 255));
       } else {
-        p[0] = static_cast<uint8_t>(rng()), p[1] = static_cast<uint8_t>(rng()), p[2] = static_cast<uint8_t>(rng());
+        p[0] = static_cast<uint8_t>(rng()), p[1] = static_cast<uint8_t>(rng()),
+        p[2] = static_cast<uint8_t>(rng());
       }
     }
   }

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "TestPlatforms.h"
-#include "platform/Platform.h"
-#include "script/Labels.h"
 #include "app/MainLoop.h"
-#include "core/ScriptState.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
+#include "core/ScriptState.h"
+#include "platform/Platform.h"
+#include "script/Labels.h"
 
 namespace qandor {
 

@@ -1,7 +1,6 @@
 // Picture decoding: JPEG (libjpeg-turbo) and BMP at the two common screen
 // sizes, from memory.
 #include <benchmark/benchmark.h>
-
 #include <jpeglib.h>
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 // 10 MB script), and saving and loading a slot that holds 256 sprites, 200
 // variables and a 1000-deep call stack.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,26 +10,24 @@
 #include <string>
 
 #include "EngineBench.h"
+#include "app/WiredInterpreter.h"
 #include "core/GraphicsState.h"
 #include "core/ImageObject.h"
-#include "graphics/decoders/BmpDecoder.h"
-#include "persist/SaveSlots.h"
-#include "persist/SavePoint.h"
-#include "platform/Platform.h"
-#include "script/Labels.h"
-#include "script/Statement.h"
-#include "script/ScriptLoader.h"
-#include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
-#include "text/TextWindow.h"
 #include "game/SaveLoad.h"
+#include "graphics/decoders/BmpDecoder.h"
+#include "persist/SavePoint.h"
+#include "persist/SaveSlots.h"
+#include "platform/Platform.h"
+#include "script/Labels.h"
+#include "script/ScriptLoader.h"
+#include "script/Statement.h"
+#include "text/TextWindow.h"
 
 namespace {
 
 using namespace qandor;
-
-
 
 // A computing loop at the end of `padding` bytes of other script.
 std::string LoopScript(size_t padding) {
@@ -52,7 +49,8 @@ void BM_SavePointStatements(benchmark::State& state) {
   WiredInterpreter in(platform);
   LoadText(in, LoopScript(static_cast<size_t>(state.range(2))));
   if (state.range(1) > 0)
-    in.vars.arrays.push_back(ArrayEntry{0, {static_cast<int32_t>(state.range(1) - 1)},
+    in.vars.arrays.push_back(ArrayEntry{0,
+                                        {static_cast<int32_t>(state.range(1) - 1)},
                                         std::vector<int32_t>(static_cast<size_t>(state.range(1)), 1)});
   constexpr int64_t kStatements = 200000;
   for (auto _ : state) {

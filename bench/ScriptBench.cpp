@@ -7,7 +7,6 @@
 // - start-up of a 10 MB game of ten numbered files with 10000 labels: loading
 //   the files, collecting the labels and running the define pass.
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +16,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/HeadlessPlatform.h"
-#include "platform/Encoding.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "script/ErrorReport.h"
-#include "script/Labels.h"
 #include "app/MainLoop.h"
-#include "script/ScriptLoader.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
+#include "platform/Encoding.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "script/ErrorReport.h"
+#include "script/Labels.h"
+#include "script/ScriptLoader.h"
 
 namespace {
 

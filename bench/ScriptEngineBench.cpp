@@ -4,7 +4,6 @@
 // a short and a long label log, and the start-up of a 10 MB script with 10000
 // labels (load, label collection, define pass).
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,22 +12,21 @@
 #include <string>
 
 #include "EngineBench.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "platform/Encoding.h"
 #include "platform/Platform.h"
 #include "script/DebugTrace.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
-#include "app/MainLoop.h"
 #include "script/ScriptLoader.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
-#include "core/ProgramExit.h"
 
 namespace {
 
 using namespace qandor;
-
 
 std::string ArithmeticScript(size_t bytes) {
   std::string text = "*start\n";
@@ -41,7 +39,6 @@ std::string ArithmeticScript(size_t bytes) {
   text += "goto *start\n";
   return text;
 }
-
 
 // The argument is the debug window: 0 never opened, 1 opened and closed
 // again (tracing must then cost nothing).
@@ -87,7 +84,11 @@ void BM_LabelLoopWithALongLog(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kStatements / 3);
 }
-BENCHMARK(BM_LabelLoopWithALongLog)->ArgName("loggedNames")->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelLoopWithALongLog)
+    ->ArgName("loggedNames")
+    ->Arg(10)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 // Ten numbered files of 1 MB each, 10000 labels, and a define block.
 class LargeGame {

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "platform/HeadlessPlatform.h"
-#include "platform/Replay.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/Replay.h"
 
 namespace {
 

@@ -43,9 +43,10 @@ const std::string& Folder() {
 std::string MakeMusic(const std::string& extension, int seconds) {
   std::string path = Folder() + "/music" + std::to_string(seconds) + "." + extension;
   if (access(path.c_str(), R_OK) == 0) return path;
-  std::string command = "ffmpeg -v error -y -f lavfi -i \"aevalsrc=0.3*sin(2*PI*(220+40*sin(t))*t)|"
-                        "0.3*sin(2*PI*330*t):s=44100:d=" +
-                        std::to_string(seconds) + "\" '" + path + "' </dev/null";
+  std::string command =
+      "ffmpeg -v error -y -f lavfi -i \"aevalsrc=0.3*sin(2*PI*(220+40*sin(t))*t)|"
+      "0.3*sin(2*PI*330*t):s=44100:d=" +
+      std::to_string(seconds) + "\" '" + path + "' </dev/null";
   return std::system(command.c_str()) == 0 ? path : "";
 }
 
@@ -55,7 +56,8 @@ std::string MakeMidi() {
   std::string track;
   for (int i = 0; i < 2000; ++i) {
     for (int ch = 0; ch < 4; ++ch) {
-      track += std::string{0, static_cast<char>(0x90 | ch), static_cast<char>(48 + (i * 7 + ch * 5) % 36), 90};
+      track +=
+          std::string{0, static_cast<char>(0x90 | ch), static_cast<char>(48 + (i * 7 + ch * 5) % 36), 90};
     }
     track += std::string{48};
     for (int ch = 0; ch < 4; ++ch) {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/GraphicsState.h"
-#include "platform/HeadlessPlatform.h"
 #include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
 #include "commands/TextOutput.h"
+#include "core/GraphicsState.h"
+#include "core/Interpreter.h"
+#include "platform/HeadlessPlatform.h"
 #include "text/TextWindow.h"
 
 namespace qandor {

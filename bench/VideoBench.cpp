@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessPlatform.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
+#include "platform/HeadlessPlatform.h"
 #include "sound/Sound.h"
 #include "video/VideoDecoder.h"
 #include "video/VideoPlayer.h"

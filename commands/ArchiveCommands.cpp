@@ -2,10 +2,10 @@
 // archives lie: qna, qn2, qnadir, addqnadir, and arc for plug-in archives.
 #include "archive/ArchiveDirectory.h"
 #include "archive/PluginArchives.h"
-#include "script/ErrorReport.h"
-#include "script/Readers.h"
 #include "commands/CommandFamilies.h"
 #include "core/Interpreter.h"
+#include "script/ErrorReport.h"
+#include "script/Readers.h"
 
 namespace qandor {
 namespace {

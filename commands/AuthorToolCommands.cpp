@@ -4,8 +4,10 @@
 
 #include <utility>
 
-#include "graphics/AuthorTools.h"
 #include "commands/CommandArguments.h"
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
+#include "graphics/AuthorTools.h"
 #include "graphics/ImageTag.h"
 #include "graphics/PictureFiles.h"
 #include "graphics/decoders/BmpDecoder.h"
@@ -13,8 +15,6 @@
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

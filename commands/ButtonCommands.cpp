@@ -2,17 +2,17 @@
 // exbtn, cselbtn, delbtn, btncancel), the wait settings and the waits.
 #include <algorithm>
 
-#include "input/ButtonWait.h"
 #include "commands/CommandArguments.h"
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "graphics/ImageTag.h"
 #include "graphics/Sprites.h"
+#include "input/ButtonWait.h"
+#include "input/TextLinkWait.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
-#include "input/TextLinkWait.h"
 
 namespace qandor {
 namespace {
@@ -142,7 +142,8 @@ void DelBtn(Interpreter& in, int) {
 void BtnCancel(Interpreter& in, int) {
   const int32_t count = EvaluateExpression(in);
   std::vector<Button>& buttons = Buttons(in).buttons;
-  const size_t removed = static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(buttons.size())));
+  const size_t removed =
+      static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(buttons.size())));
   buttons.resize(buttons.size() - removed);
 }
 

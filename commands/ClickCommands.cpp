@@ -2,17 +2,17 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "graphics/ImageTag.h"
+#include "input/ClickWait.h"
 #include "persist/StateFiles.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
-#include "input/ClickWait.h"
 
 namespace qandor {
 namespace {

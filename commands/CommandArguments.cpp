@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
+#include "core/Interpreter.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -2,16 +2,16 @@
 // and grptest.
 #include <string>
 
-#include "graphics/ImageAnalysis.h"
+#include "commands/CommandFamilies.h"
 #include "core/ImageObject.h"
+#include "core/Interpreter.h"
+#include "graphics/ImageAnalysis.h"
 #include "graphics/ImageTag.h"
 #include "platform/Paths.h"
 #include "script/DebugTrace.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -1,13 +1,13 @@
 // Effect commands: the user effect table, the blank after effects, the skip
 // and speed settings, and `print`.
 #include "commands/CommandArguments.h"
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "graphics/Effects.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -32,8 +32,7 @@ void EffectCut(Interpreter& in, int) { in.graphics.effects.effectCut = 1; }
 void SetEffectSpeed(Interpreter& in, int) { in.graphics.effects.effectSpeed = EvaluateExpression(in); }
 
 void GetEffectSpeed(Interpreter& in, int) {
-  const int32_t variable =
-      ReadNumericVariableNumber(in, "geteffectspeedの第一引数は数字変数です。");
+  const int32_t variable = ReadNumericVariableNumber(in, "geteffectspeedの第一引数は数字変数です。");
   SetNumericVariableLimited(in, variable, in.graphics.effects.effectSpeed);
 }
 

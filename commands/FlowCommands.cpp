@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "commands/CommandFamilies.h"
+#include "commands/Loops.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
+#include "events/MessagePump.h"
+#include "events/PlayerInput.h"
+#include "graphics/Animation.h"
+#include "graphics/LayerPlugins.h"
+#include "input/Wait.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "input/Wait.h"
-#include "commands/CommandFamilies.h"
-#include "commands/Loops.h"
-#include "graphics/Animation.h"
-#include "graphics/LayerPlugins.h"
-#include "core/Interpreter.h"
 #include "shell/MenuBar.h"
-#include "core/ProgramExit.h"
-#include "events/MessagePump.h"
-#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {
@@ -76,8 +76,7 @@ void NotIf(Interpreter& in, int definePass) { ConditionalCommand(in, definePass,
 // ---- for / next / break -----------------------------------------------------
 
 [[noreturn]] void ForSyntaxError(Interpreter& in) {
-  ReportError(in, "構文エラー",
-              "for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。");
+  ReportError(in, "構文エラー", "for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。");
 }
 
 void For(Interpreter& in, int) {
@@ -192,20 +191,12 @@ void CommonTrapBody(Interpreter& in) {
       // that ended an earlier wait leaves its flag set).
       BeginInputWait(in);
       return;
-    case TrapWord::Off:
-      trap.label.clear();
-      return;
-    case TrapWord::Stop:
-      trap.state = 1;
-      return;
-    case TrapWord::Resume:
-      ResumeTrap(in, trap.label, trap.state);
-      return;
-    case TrapWord::Other:
-      break;
+    case TrapWord::Off: trap.label.clear(); return;
+    case TrapWord::Stop: trap.state = 1; return;
+    case TrapWord::Resume: ResumeTrap(in, trap.label, trap.state); return;
+    case TrapWord::Other: break;
   }
-  ReportError(in, "エラー",
-              "trap命令のパラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。");
+  ReportError(in, "エラー", "trap命令のパラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。");
 }
 
 void Trap(Interpreter& in, int) {
@@ -245,17 +236,10 @@ void TimerTrap(Interpreter& in, int) {
       trap.timerDeadline = in.platform.Now() + static_cast<uint32_t>(std::max(ms, 0));
       return;
     }
-    case TrapWord::Off:
-      trap.timerLabel.clear();
-      return;
-    case TrapWord::Stop:
-      trap.timerState = 1;
-      return;
-    case TrapWord::Resume:
-      ResumeTrap(in, trap.timerLabel, trap.timerState);
-      return;
-    case TrapWord::Other:
-      break;
+    case TrapWord::Off: trap.timerLabel.clear(); return;
+    case TrapWord::Stop: trap.timerState = 1; return;
+    case TrapWord::Resume: ResumeTrap(in, trap.timerLabel, trap.timerState); return;
+    case TrapWord::Other: break;
   }
   ReportError(in, "エラー",
               "timertrap命令の第一パラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。");

@@ -1,13 +1,13 @@
 // goto, gosub, return, tablegoto, skip, jumpf, jumpb.
+#include "commands/CommandFamilies.h"
+#include "commands/TextOutput.h"
+#include "core/Interpreter.h"
+#include "platform/Encoding.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "commands/CommandFamilies.h"
-#include "platform/Encoding.h"
-#include "core/Interpreter.h"
-#include "commands/TextOutput.h"
 
 namespace qandor {
 

@@ -1,11 +1,11 @@
 // The commands of the lookback: its history, colour, sound and buttons.
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "graphics/ImageTag.h"
 #include "graphics/Sprites.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 #include "text/LookbackRecord.h"
 
 namespace qandor {
@@ -23,8 +23,7 @@ void LookbackColor(Interpreter& in, int) {
   const int32_t colour = ReadColour(in, in.script.text.c_str() + in.script.position + 1);
   in.script.position += 7;
   SkipBlanks(in);
-  in.text.lookback.lookbackColour = Rgb{static_cast<uint8_t>(colour >> 16),
-                                        static_cast<uint8_t>(colour >> 8),
+  in.text.lookback.lookbackColour = Rgb{static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                                         static_cast<uint8_t>(colour)};
 }
 

@@ -1,14 +1,14 @@
 // Script commands of the menu bar: resetmenu, insertmenu, killmenu,
 // deletemenu, versionstr and the menu triggers menu_full .. menu_end.
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
 #include "platform/Encoding.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuCommands.h"
-#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {
@@ -34,16 +34,13 @@ MenuBarEntries* InsertTarget(MenuBarEntries& bar, int32_t level) {
   return target;
 }
 
-MenuEntry PopupEntry(const std::string& text) {
-  return MenuEntry{kMenuPopupId, text, false, true, {}};
-}
+MenuEntry PopupEntry(const std::string& text) { return MenuEntry{kMenuPopupId, text, false, true, {}}; }
 
 // `insertmenu text, keyword [, level]`: every entry goes in at the top or
 // left, so a script writes its menu backwards.
 void InsertMenu(Interpreter& in, int) {
   ShellState& shell = in.shell;
-  if (!shell.menuCustomised)
-    ReportError(in, "エラー", "resetmenuを使わないとメニューをカスタムできません。");
+  if (!shell.menuCustomised) ReportError(in, "エラー", "resetmenuを使わないとメニューをカスタムできません。");
   std::string text, keyword;
   ReadStringArgument(in, text);
   ExpectComma(in);

@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstring>
 
-#include "graphics/Background.h"
 #include "commands/CommandArguments.h"
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
+#include "graphics/Background.h"
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
 #include "graphics/Effects.h"
@@ -14,9 +17,6 @@
 #include "script/Expressions.h"
 #include "script/Random.h"
 #include "script/Readers.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
-#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {
@@ -32,7 +32,6 @@ void MarkSlot(Interpreter& in, int x, int y, long long width, long long height) 
 int ScreenH(const Interpreter& in) { return in.shell.screenHeight; }
 
 // ---- background --------------------------------------------------------------
-
 
 void Bg(Interpreter& in, int) {
   EraseTextWindowWithEffect(in);
@@ -251,7 +250,8 @@ void Ofscpy(Interpreter& in, int) {
     return;
   const size_t bytes = static_cast<size_t>(display.width) * 3;
   for (int y = 0; y < display.height; ++y) {
-    std::memcpy(display.Row(y), window.bits + static_cast<size_t>(window.height - 1 - y) * window.stride, bytes);
+    std::memcpy(display.Row(y), window.bits + static_cast<size_t>(window.height - 1 - y) * window.stride,
+                bytes);
   }
 }
 
@@ -307,8 +307,7 @@ void ShowShifted(Interpreter& in, int dx, int dy) {
   dx = std::clamp(dx, -frame.dib.width, frame.dib.width);
   dy = std::clamp(dy, -frame.dib.height, frame.dib.height);
   frame.BlitInto(dx, dy, frame.dib.width, frame.dib.height, g.displaySurface, 0, 0);
-  if (frame.dib.bits())
-    in.platform.Present(frame.dib.View(), Rect{0, 0, ScreenW(in) - 1, ScreenH(in) - 1});
+  if (frame.dib.bits()) in.platform.Present(frame.dib.View(), Rect{0, 0, ScreenW(in) - 1, ScreenH(in) - 1});
 }
 
 void WaitFrame(Interpreter& in, uint32_t start, int frameMs) {

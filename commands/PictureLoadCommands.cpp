@@ -1,10 +1,10 @@
 // The commands that steer picture loading: transmode, jpegmode and spi.
+#include "commands/CommandFamilies.h"
 #include "core/GraphicsState.h"
+#include "core/Interpreter.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "graphics/LayerPlugins.h"
 #include "graphics/ProgramPlugins.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -48,8 +48,9 @@ void GetRet(Interpreter& in, int) {
   } else if (c == '$') {
     ++in.script.position;
     const int32_t n = ReadNumberTerm(in);
-    SetStringVariable(in, n, std::string(plugins.retString.data(),
-                                         strnlen(plugins.retString.data(), plugins.retString.size())));
+    SetStringVariable(
+        in, n,
+        std::string(plugins.retString.data(), strnlen(plugins.retString.data(), plugins.retString.size())));
   } else {
     ReportError(in, "構文エラー", "getretの第一引数は数字／文字変数／配列です。");
   }

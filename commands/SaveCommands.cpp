@@ -1,15 +1,15 @@
 // The commands of save slots and the global state files: savegame, loadgame,
 // savefileexist, savetime, saveon, saveoff, savenumber, savename, errorsave,
 // noloaderror, filelog, labellog, createdummy.
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
+#include "game/SaveLoad.h"
 #include "graphics/DummyPicture.h"
 #include "persist/SavePoint.h"
 #include "persist/SaveSlots.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
-#include "game/SaveLoad.h"
 
 namespace qandor {
 namespace {
@@ -21,8 +21,7 @@ void LoadGame(Interpreter& in, int) {
 }
 
 void SaveFileExist(Interpreter& in, int) {
-  const int32_t variable =
-      ReadNumericVariableNumber(in, "savefileexistの第一引数は数字変数です。", "エラー");
+  const int32_t variable = ReadNumericVariableNumber(in, "savefileexistの第一引数は数字変数です。", "エラー");
   ExpectComma(in);
   const int32_t slot = EvaluateExpression(in);
   SetNumericVariableLimited(in, variable, SaveSlotExists(in, slot) ? 1 : 0);

@@ -1,18 +1,18 @@
 // The selection commands: select, selgosub, selnum, the custom selection
 // (csel, cselgoto, getcselnum) and the look of selections.
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
+#include "game/TitleReset.h"
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
+#include "input/Selection.h"
 #include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
-#include "input/Selection.h"
 #include "text/TextWindow.h"
-#include "game/TitleReset.h"
 
 namespace qandor {
 namespace {

@@ -1,13 +1,13 @@
 // The script's sound commands: thin readers over the players.
 #include <cstdlib>
 
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 #include "sound/CdAudio.h"
 #include "sound/Channels.h"
 #include "sound/MediaMusic.h"

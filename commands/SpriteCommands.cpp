@@ -4,16 +4,16 @@
 #include <climits>
 
 #include "commands/CommandArguments.h"
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "graphics/ImageTag.h"
 #include "graphics/Sprites.h"
+#include "input/Wait.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "input/Wait.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -127,8 +127,7 @@ void AllSpResume(Interpreter& in, int) {
 
 // The delay the animation holds the current cell for.
 int CurrentDelay(const ImageObject& image) {
-  if (image.cellDelay == -1 && image.cell >= 0 &&
-      image.cell < static_cast<int>(image.cellDelays.size()))
+  if (image.cellDelay == -1 && image.cell >= 0 && image.cell < static_cast<int>(image.cellDelays.size()))
     return image.cellDelays[image.cell];
   return image.cellDelay;
 }

@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "archive/ResourceLookup.h"
+#include "commands/CommandFamilies.h"
+#include "commands/IniFile.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
+#include "events/MessagePump.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -14,11 +19,6 @@
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "commands/IniFile.h"
-#include "core/Interpreter.h"
-#include "core/ProgramExit.h"
-#include "events/MessagePump.h"
 #include "sound/Sound.h"
 
 namespace qandor {
@@ -32,8 +32,7 @@ constexpr const char* kReplyFifoVariable = "QANDOR_REPLY_FIFO";
 
 // A variable argument whose number is an expression: '%' (or '$') and then a
 // numeric argument, as the system commands read them.
-int32_t ExpressionTarget(Interpreter& in, char kind, const char* message,
-                         const char* title = "構文エラー") {
+int32_t ExpressionTarget(Interpreter& in, char kind, const char* message, const char* title = "構文エラー") {
   if (SkipBlanks(in) != kind) ReportError(in, title, message);
   ++in.script.position;
   return EvaluateExpression(in);
@@ -150,8 +149,7 @@ void MesBox(Interpreter& in, int) {
 }
 
 void TestFunc(Interpreter& in, int) {
-  ShowMessageBoxPaused(in, in.sound.cdDrive, "testfunc:", MessageBoxKind::Ok,
-                       MessageBoxIcon::None);
+  ShowMessageBoxPaused(in, in.sound.cdDrive, "testfunc:", MessageBoxKind::Ok, MessageBoxIcon::None);
 }
 
 // ---- documents and programs -----------------------------------------------------

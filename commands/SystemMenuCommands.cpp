@@ -3,14 +3,14 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
+#include "game/TitleReset.h"
 #include "input/SystemMenu.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
-#include "game/TitleReset.h"
 
 namespace qandor {
 namespace {
@@ -22,18 +22,24 @@ struct ActionName {
 
 // The item actions `rmenu` accepts.
 constexpr ActionName kMenuActions[] = {
-    {"lookback", kActionLookback}, {"windowerase", kActionWindowErase}, {"load", kActionLoad},
-    {"save", kActionSave},         {"reset", kActionReset},             {"skip", kActionSkip},
+    {"lookback", kActionLookback},   {"windowerase", kActionWindowErase},
+    {"load", kActionLoad},           {"save", kActionSave},
+    {"reset", kActionReset},         {"skip", kActionSkip},
     {"lookback2", kActionClearPage}, {"resetdlg", kActionResetDialog},
 };
 
 // What `systemcall` can call besides the menu actions.
 constexpr ActionName kSystemCalls[] = {
-    {"rmenu", kOpenRightClickMenu}, {"lookback", kActionLookback},
-    {"windowerase", kActionWindowErase}, {"reset", kActionReset},
-    {"resetdlg", kActionResetDialog}, {"skip", kActionSkip},
-    {"load", kActionLoad},           {"save", kActionSave},
-    {"loaddlg", kActionLoadDialog},  {"savedlg", kActionSaveDialog},
+    {"rmenu", kOpenRightClickMenu},
+    {"lookback", kActionLookback},
+    {"windowerase", kActionWindowErase},
+    {"reset", kActionReset},
+    {"resetdlg", kActionResetDialog},
+    {"skip", kActionSkip},
+    {"load", kActionLoad},
+    {"save", kActionSave},
+    {"loaddlg", kActionLoadDialog},
+    {"savedlg", kActionSaveDialog},
 };
 
 template <size_t N>
@@ -62,8 +68,8 @@ void RMenu(Interpreter& in, int) {
       if (!action) ReportError(in, "エラー", "rmenu命令へのパラメータが間違っています。");
       item.action = *action;
       if (items.size() >= kMaxMenuItems) {
-        ReportError(in, "エラー", Format("rmenu命令の項目が多すぎます（最大%d項目）。",
-                                         static_cast<int>(kMaxMenuItems)));
+        ReportError(in, "エラー",
+                    Format("rmenu命令の項目が多すぎます（最大%d項目）。", static_cast<int>(kMaxMenuItems)));
       }
       items.push_back(std::move(item));
       if (SkipBlanks(in) != ',') break;

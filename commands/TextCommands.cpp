@@ -3,22 +3,22 @@
 // input dialogs.
 #include <algorithm>
 
+#include "commands/CommandFamilies.h"
+#include "commands/TextOutput.h"
+#include "core/Interpreter.h"
+#include "game/TitleReset.h"
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "graphics/ImageTag.h"
+#include "input/ClickWait.h"
 #include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
-#include "input/ClickWait.h"
 #include "shell/InputDialog.h"
-#include "commands/TextOutput.h"
 #include "text/TextWindow.h"
-#include "game/TitleReset.h"
 
 namespace qandor {
 namespace {
@@ -273,16 +273,16 @@ std::pair<int32_t, int32_t> TwoVariables(Interpreter& in, const char* first, con
 }
 
 void GetMousePos(Interpreter& in, int) {
-  auto [vx, vy] = TwoVariables(in, "getmouseposの第一引数は数字変数です。",
-                               "getmouseposの第ニ引数は数字変数です。");
+  auto [vx, vy] =
+      TwoVariables(in, "getmouseposの第一引数は数字変数です。", "getmouseposの第ニ引数は数字変数です。");
   const Point p = in.platform.GetPointer();
   SetNumericVariableLimited(in, vx, p.x);
   SetNumericVariableLimited(in, vy, p.y);
 }
 
 void ClickPos(Interpreter& in, int) {
-  auto [vx, vy] = TwoVariables(in, "clickposの第一引数は数字変数です。",
-                               "clickposの第ニ引数は数字変数です。");
+  auto [vx, vy] =
+      TwoVariables(in, "clickposの第一引数は数字変数です。", "clickposの第ニ引数は数字変数です。");
   WaitForClickAlone(in);
   SetNumericVariableLimited(in, vx, in.shell.clickX);
   SetNumericVariableLimited(in, vy, in.shell.clickY);

@@ -5,18 +5,18 @@
 #include <limits>
 #include <string_view>
 
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
+#include "events/PlayerInput.h"
+#include "glyphs/Kinsoku.h"
 #include "graphics/Animation.h"
+#include "input/ClickWait.h"
+#include "input/Wait.h"
 #include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
-#include "input/Wait.h"
-#include "core/Interpreter.h"
-#include "events/MessagePump.h"
-#include "input/ClickWait.h"
-#include "glyphs/Kinsoku.h"
 #include "text/TextWindow.h"
-#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {
@@ -122,8 +122,7 @@ bool SegmentWalk::TextgosubCall(int kind) {
   script.textSubroutineRestPosition = script.position;
   if (kind == 0) {
     const size_t p = static_cast<size_t>(std::max(script.position, 0));
-    in_.text.window.lineEndsAfterWait =
-        Rest().empty() && p < script.text.size() && script.text[p] == '\n';
+    in_.text.window.lineEndsAfterWait = Rest().empty() && p < script.text.size() && script.text[p] == '\n';
   }
   FreezeSavePoint(in_);
   in_.persist.saveOn = 0;

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/CommandFamilies.h"
+#include "commands/StringFunctions.h"
+#include "core/Interpreter.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Random.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "commands/StringFunctions.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -25,13 +25,9 @@ constexpr size_t kMaxStringVariableBytes = 16 * 1024 * 1024;
   ReportError(in, "構文エラー", message);
 }
 
-int32_t NumericTarget(Interpreter& in, const char* message) {
-  return ReadNumericVariableNumber(in, message);
-}
+int32_t NumericTarget(Interpreter& in, const char* message) { return ReadNumericVariableNumber(in, message); }
 
-int32_t StringTarget(Interpreter& in, const char* message) {
-  return ReadStringVariableNumber(in, message);
-}
+int32_t StringTarget(Interpreter& in, const char* message) { return ReadStringVariableNumber(in, message); }
 
 // ---- assignment ---------------------------------------------------------------
 
@@ -66,8 +62,8 @@ void MovMany(Interpreter& in, int) {
   int32_t values[K];
   for (int32_t& value : values) value = CommaExpression(in);
   if (first < 0 || first > kVariableCount - K) {
-    ReportError(in, "エラー", Format("数字変数%%%dは範囲外です（0～4095）。",
-                                     first < 0 ? first : first + K - 1));
+    ReportError(in, "エラー",
+                Format("数字変数%%%dは範囲外です（0～4095）。", first < 0 ? first : first + K - 1));
   }
   for (int i = 0; i < K; ++i) SetNumericVariable(in, first + i, values[i]);
   ApplyIntLimits(in);
@@ -103,8 +99,9 @@ void Add(Interpreter& in, int) {
     // `add` is the one command that makes a text longer than what the readers
     // give; a script that doubles a text in a loop would exhaust memory.
     if (StringVariable(in, n).size() + text.size() > kMaxStringVariableBytes) {
-      ReportError(in, "エラー", Format("文字列変数$%dが長すぎます（最大%dバイト）。", n,
-                                       static_cast<int>(kMaxStringVariableBytes)));
+      ReportError(in, "エラー",
+                  Format("文字列変数$%dが長すぎます（最大%dバイト）。", n,
+                         static_cast<int>(kMaxStringVariableBytes)));
     }
     AppendToStringVariable(in, n, text);
   } else {
@@ -120,13 +117,11 @@ void Arithmetic(Interpreter& in, const char* message, Operation operation) {
 }
 
 void Sub(Interpreter& in, int) {
-  Arithmetic(in, "subの第一引数は数字変数です。",
-             [](int32_t a, int32_t b) { return Wrap(int64_t{a} - b); });
+  Arithmetic(in, "subの第一引数は数字変数です。", [](int32_t a, int32_t b) { return Wrap(int64_t{a} - b); });
 }
 
 void Mul(Interpreter& in, int) {
-  Arithmetic(in, "mulの第一引数は数字変数です。",
-             [](int32_t a, int32_t b) { return Wrap(int64_t{a} * b); });
+  Arithmetic(in, "mulの第一引数は数字変数です。", [](int32_t a, int32_t b) { return Wrap(int64_t{a} * b); });
 }
 
 // The lowest integer divided by -1 does not fit: reported as in expressions
@@ -177,8 +172,7 @@ void Rnd2(Interpreter& in, int) {
   const int32_t low = CommaExpression(in);
   const int32_t high = CommaExpression(in);
   if (high < low) {
-    ReportError(in, "エラー",
-                Format("rnd2の第三引数は第二引数以上の数です。（指定値%d,%d）", low, high));
+    ReportError(in, "エラー", Format("rnd2の第三引数は第二引数以上の数です。（指定値%d,%d）", low, high));
   }
   const int64_t width = int64_t{high} - low + 1;
   SetNumericVariableLimited(in, n, static_cast<int32_t>(low + NextRandom(in.script) % width));

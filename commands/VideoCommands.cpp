@@ -1,11 +1,11 @@
 // The video commands: `avi`, `mpegplay`, `mpegplay2` and the web page of `ie`.
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
-#include "video/VideoPlayer.h"
 #include "shell/WebPage.h"
+#include "video/VideoPlayer.h"
 
 namespace qandor {
 namespace {

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "archive/ResourceLookup.h"
+#include "commands/CommandFamilies.h"
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
-#include "commands/CommandFamilies.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -16,14 +16,14 @@
 
 namespace qandor {
 
-constexpr int kArchivesPerFolder = 10;  // arc.qna, arc1.qna .. arc9.qna
+constexpr int kArchivesPerFolder = 10;   // arc.qna, arc1.qna .. arc9.qna
 constexpr size_t kMaxArchiveName = 255;  // longest name, request or folder
 constexpr size_t kMaxArchiveRegistrations = 50;
 constexpr size_t kPluginModuleSlots = 256;
 
 // One directory entry of a qna archive.
 struct QnaEntry {
-  uint8_t method = 0;  // 0 stored, 1 SPB, 2 LZSS
+  uint8_t method = 0;   // 0 stored, 1 SPB, 2 LZSS
   uint64_t offset = 0;  // absolute: dataStart + offset (without the qn2 prefix byte)
   uint32_t storedLength = 0;
   uint32_t unpackedLength = 0;
@@ -45,8 +45,8 @@ struct FileStamp {
   off_t size = 0;
   timespec modified{};
   bool operator==(const FileStamp& o) const {
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
   }
 };
 
@@ -68,13 +68,13 @@ struct CachedArchiveFolder {
 };
 
 struct PluginModuleSlot {
-  std::string path;  // as requested (exact, case-sensitive comparison)
+  std::string path;        // as requested (exact, case-sensitive comparison)
   void* handle = nullptr;  // null after a failed load: never retried
 };
 
 struct ArchiveState {
-  int archiveMode = 0;  // `qna` or `qn2` given: archives are searched
-  int qn2Layout = 0;    // `qn2`: archive files start with one ignored byte
+  int archiveMode = 0;              // `qna` or `qn2` given: archives are searched
+  int qn2Layout = 0;                // `qn2`: archive files start with one ignored byte
   std::string archiveFolder;        // `qnadir`, without a trailing '\'
   std::string secondArchiveFolder;  // `addqnadir`, as given
 
@@ -86,7 +86,7 @@ struct ArchiveState {
 
   // Caches; they never change what a lookup finds.
   std::map<std::string, CachedDirectory> directoryCache;  // by file-system path
-  std::array<CachedArchiveFolder, 2> folderCache;          // primary, second
+  std::array<CachedArchiveFolder, 2> folderCache;         // primary, second
 };
 
 }  // namespace qandor

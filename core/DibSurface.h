@@ -91,9 +91,7 @@ class DibSurface {
   const uint8_t* bits() const { return pixels_.empty() ? nullptr : pixels_.data(); }
   // Row y counted from the top of the picture (0 <= y < height).
   uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(height - 1 - y) * stride; }
-  const uint8_t* Row(int y) const {
-    return pixels_.data() + static_cast<size_t>(height - 1 - y) * stride;
-  }
+  const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(height - 1 - y) * stride; }
   int BitCount() const { return infoHeader.biBitCount; }
 
   // A read-only view of a 24-bit picture; empty for other depths.

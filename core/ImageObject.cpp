@@ -75,15 +75,31 @@ void ImageObject::FillImage(int left, int top, int right, int bottom, uint32_t r
   }
 }
 
-void ImageObject::BlitInto(int x, int y, int width, int height, const ImageObject& source,
-                           int sourceX, int sourceY) {
+void ImageObject::BlitInto(int x, int y, int width, int height, const ImageObject& source, int sourceX,
+                           int sourceY) {
   const DibSurface& from = source.dib;
   if (!dib.bits() || !from.bits()) return;
   // Clip against the source, then the target, moving both origins together.
-  if (sourceX < 0) { x -= sourceX; width += sourceX; sourceX = 0; }
-  if (sourceY < 0) { y -= sourceY; height += sourceY; sourceY = 0; }
-  if (x < 0) { sourceX -= x; width += x; x = 0; }
-  if (y < 0) { sourceY -= y; height += y; y = 0; }
+  if (sourceX < 0) {
+    x -= sourceX;
+    width += sourceX;
+    sourceX = 0;
+  }
+  if (sourceY < 0) {
+    y -= sourceY;
+    height += sourceY;
+    sourceY = 0;
+  }
+  if (x < 0) {
+    sourceX -= x;
+    width += x;
+    x = 0;
+  }
+  if (y < 0) {
+    sourceY -= y;
+    height += y;
+    y = 0;
+  }
   width = std::min({width, from.width - sourceX, dib.width - x});
   height = std::min({height, from.height - sourceY, dib.height - y});
   if (width <= 0 || height <= 0) return;
@@ -97,8 +113,8 @@ void ImageObject::BlitInto(int x, int y, int width, int height, const ImageObjec
     bool downwards = &source != this || y <= sourceY;
     for (int i = 0; i < height; ++i) {
       int row = downwards ? i : height - 1 - i;
-      std::memmove(dib.Row(y + row) + x * bytesPerPixel,
-                   from.Row(sourceY + row) + sourceX * bytesPerPixel, rowBytes);
+      std::memmove(dib.Row(y + row) + x * bytesPerPixel, from.Row(sourceY + row) + sourceX * bytesPerPixel,
+                   rowBytes);
     }
   } else if (targetDepth == 24 && sourceDepth == 8) {
     for (int row = 0; row < height; ++row) {

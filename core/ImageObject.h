@@ -58,8 +58,7 @@ class ImageObject {
   // (x, y) of this picture, both clipped (a plain SRCCOPY). Same depths copy
   // bytes; an 8-bit source into a 24-bit target goes through its palette.
   // `source` may be this object.
-  void BlitInto(int x, int y, int width, int height, const ImageObject& source, int sourceX,
-                int sourceY);
+  void BlitInto(int x, int y, int width, int height, const ImageObject& source, int sourceX, int sourceY);
   // Visible width of one cell: width / cellCount, halved in alpha mode.
   int CellWidth() const;
 

@@ -10,12 +10,12 @@
 #include "core/GraphicsState.h"
 #include "core/PersistState.h"
 #include "core/ScriptState.h"
-#include "core/VariableState.h"
-#include "core/Wiring.h"
-#include "platform/Platform.h"
 #include "core/ShellState.h"
 #include "core/SoundState.h"
 #include "core/TextState.h"
+#include "core/VariableState.h"
+#include "core/Wiring.h"
+#include "platform/Platform.h"
 
 namespace qandor {
 

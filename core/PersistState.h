@@ -25,7 +25,7 @@ struct SavePoint {
 };
 
 struct PersistState {
-  int saveOn = 1;  // `saveon` / `saveoff`
+  int saveOn = 1;         // `saveon` / `saveoff`
   int saveSlotCount = 9;  // `savenumber`
   // `savename`: titles of the save and load menus and the word shown before
   // each slot's number (Shift-JIS).

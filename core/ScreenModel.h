@@ -69,8 +69,8 @@ struct TextWindowLayer {
   int windowLeft = 0, windowTop = 0, windowRight = -1, windowBottom = -1;  // inclusive
   int32_t windowColour = 0x999999;  // multiplied over the window; -1 = `windowImage`
   ImageObject windowImage;
-  int textMode = 1;   // `textmode`: 0 switches the text display off
-  int eraseMode = 1;  // `erasetextwindow`: picture commands remove the window
+  int textMode = 1;         // `textmode`: 0 switches the text display off
+  int eraseMode = 1;        // `erasetextwindow`: picture commands remove the window
   int keepForStanding = 0;  // `erasetextwindow 2`: `ld` and `cl` leave it
   int shadow = 1;
   int lookbackActive = 0;
@@ -84,7 +84,7 @@ struct ScreenModel {
   std::string backgroundTag;  // the last `bg` argument
 
   std::array<StandingPicture, 3> standing;  // left, centre, right
-  int underline = -1;  // base line of the standing pictures; -1 = the screen height
+  int underline = -1;                       // base line of the standing pictures; -1 = the screen height
   int humanz = 127;
   int keepStandingOnHide = 0;  // `noteraseman`
 

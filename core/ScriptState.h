@@ -57,7 +57,7 @@ struct ScriptState {
 
   std::vector<Label> labels;
   std::unordered_map<std::string, int> labelIndex;  // name -> index in `labels`
-  int readerNesting = 0;  // depth of the recursive readers (NestingGuard)
+  int readerNesting = 0;                            // depth of the recursive readers (NestingGuard)
   std::array<int32_t, kCallStackSize> callStack{};
   int callDepth = 0;
 
@@ -66,9 +66,9 @@ struct ScriptState {
   uint32_t randomSeed = 1;  // state of the 15-bit pseudo-random generator
 
   // Flags of the text machinery the main loop consults.
-  int textGosubMode = 0;  // `textgosub`
-  int linePage = 0;       // `linepage`
-  int textSubroutineActive = 0;  // a textgosub subroutine is running
+  int textGosubMode = 0;           // `textgosub`
+  int linePage = 0;                // `linepage`
+  int textSubroutineActive = 0;    // a textgosub subroutine is running
   int textSubroutineWaitKind = 0;  // 0 = '@', 1 = '\'
   // The rest of a text segment that a textgosub call cut short (an automatic
   // `clickstr` wait in the middle of a line); the `return` of that call (the
@@ -76,7 +76,7 @@ struct ScriptState {
   std::string textSubroutineRest;
   int textSubroutineRestDepth = -1;
   int32_t textSubroutineRestPosition = 0;
-  int ctrlAlt = 0;        // `ctrlalt`: the skip key is Ctrl and Alt together
+  int ctrlAlt = 0;  // `ctrlalt`: the skip key is Ctrl and Alt together
 
   // What the readers found at script positions (script/DecodeCache.h), made
   // on first use. Shared by copies: its entries check the text they came from.

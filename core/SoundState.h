@@ -14,11 +14,11 @@ namespace qandor {
 class Mixer;
 class MidiSynth;
 
-inline constexpr int kChannelCount = 52;        // effect channels 0..51
-inline constexpr int kVoiceChannel = 0;         // channel of the voices
+inline constexpr int kChannelCount = 52;                // effect channels 0..51
+inline constexpr int kVoiceChannel = 0;                 // channel of the voices
 inline constexpr int kEffectChannelOfShortSounds = 10;  // click, menu, selection sounds
-inline constexpr int kIntroChannel = 50;        // intro of the intro-and-loop music
-inline constexpr int kLoopChannel = 51;         // its looping part
+inline constexpr int kIntroChannel = 50;                // intro of the intro-and-loop music
+inline constexpr int kLoopChannel = 51;                 // its looping part
 inline constexpr int kMaxSoundPressPlugins = 50;
 
 // One numbered effect channel.
@@ -67,9 +67,9 @@ struct SoundState {
   int cdPlaying = 0;
   int cdTrackCount = 0;
   int cdFadeOutMs = 1000;
-  int cdStoppedTicks = 0;   // timer ticks a looping track was found not playing
-  int cdRestoreVolume = -1; // -1 = none
-  int cdVolume = 65535;     // the mixer's CD volume, in the units of a volume control
+  int cdStoppedTicks = 0;                 // timer ticks a looping track was found not playing
+  int cdRestoreVolume = -1;               // -1 = none
+  int cdVolume = 65535;                   // the mixer's CD volume, in the units of a volume control
   std::vector<std::string> cdTrackFiles;  // index = track number; empty = missing
 
   // Sound-press plug-ins: "path|extension", lower-cased.
@@ -81,7 +81,7 @@ struct SoundState {
 
   // Media music (`mp3`, `bgm` and the "mv" voice form).
   int mediaPlaying = 0;
-  int mediaLoop = 0;  // saved
+  int mediaLoop = 0;             // saved
   std::string currentMediaName;  // saved
   int mediaRestoreOnLoad = 0;    // saved
   std::string mediaWorkCopy;

@@ -62,7 +62,7 @@ struct SystemMenuState {
   // `menuselectvoice`: sound files, empty = silent.
   std::array<std::string, 7> menuVoices;
 
-  int inSystemMenu = 0;       // a menu is open; right clicks are ignored
+  int inSystemMenu = 0;        // a menu is open; right clicks are ignored
   std::string saveDialogText;  // the argument of `systemcall savedlg`
 };
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/ImageObject.h"
+#include "core/LookbackHistory.h"
 #include "glyphs/GlyphBuffers.h"
 #include "glyphs/GlyphCache.h"
-#include "core/LookbackHistory.h"
 
 namespace qandor {
 

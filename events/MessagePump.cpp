@@ -55,9 +55,8 @@ int QnDoEvents(Interpreter& in) {
   return in.shell.quitRequested;
 }
 
-MessageBoxAnswer ShowMessageBoxPaused(Interpreter& in, const std::string& text,
-                                      const std::string& caption, MessageBoxKind kind,
-                                      MessageBoxIcon icon) {
+MessageBoxAnswer ShowMessageBoxPaused(Interpreter& in, const std::string& text, const std::string& caption,
+                                      MessageBoxKind kind, MessageBoxIcon icon) {
   in.platform.KillTimer(kWindowTimer);
   MessageBoxAnswer answer = in.platform.ShowMessageBox(SjisToUtf8(text), SjisToUtf8(caption), kind, icon);
   in.platform.SetTimer(kWindowTimer, kWindowTimerPeriod);

@@ -38,8 +38,7 @@ void EndOnShutdownSignal(Interpreter& in);
 int QnDoEvents(Interpreter& in);
 // A message box over the main window: stops window timer 1 while it is open
 // and starts it again with 100 ms afterwards. Text and caption are Shift-JIS.
-MessageBoxAnswer ShowMessageBoxPaused(Interpreter& in, const std::string& text,
-                                      const std::string& caption, MessageBoxKind kind,
-                                      MessageBoxIcon icon);
+MessageBoxAnswer ShowMessageBoxPaused(Interpreter& in, const std::string& text, const std::string& caption,
+                                      MessageBoxKind kind, MessageBoxIcon icon);
 
 }  // namespace qandor

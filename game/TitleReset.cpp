@@ -3,12 +3,12 @@
 #include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/ScreenReset.h"
+#include "persist/GlobalState.h"
 #include "script/Labels.h"
 #include "script/Variables.h"
 #include "sound/CdAudio.h"
 #include "sound/Sound.h"
 #include "text/TextWindow.h"
-#include "persist/GlobalState.h"
 
 namespace qandor {
 

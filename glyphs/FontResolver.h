@@ -12,8 +12,8 @@ namespace qandor {
 
 struct FontFile {
   std::string path;
-  int index = 0;             // face index inside the file (font collections)
-  std::string family;        // UTF-8 family name of the face found
+  int index = 0;               // face index inside the file (font collections)
+  std::string family;          // UTF-8 family name of the face found
   bool syntheticBold = false;  // bold was asked for and the face has no bold style
 };
 

@@ -26,21 +26,19 @@ inline void Darken(uint8_t* p, unsigned c) {
 
 // Weighted 3 x 3 sum of three rows starting at column x (all inside).
 inline unsigned BlockSum(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int x) {
-  return r0[x] + 2u * r0[x + 1] + r0[x + 2] + 2u * r1[x] + 4u * r1[x + 1] + 2u * r1[x + 2] +
-         r2[x] + 2u * r2[x + 1] + r2[x + 2];
+  return r0[x] + 2u * r0[x + 1] + r0[x + 2] + 2u * r1[x] + 4u * r1[x + 1] + 2u * r1[x + 2] + r2[x] +
+         2u * r2[x + 1] + r2[x + 2];
 }
 
 }  // namespace
 
-void ReduceCoverageFrom(const CoverageMap& work, int x0, int y0, int width, int height,
-                        CoverageMap& out) {
+void ReduceCoverageFrom(const CoverageMap& work, int x0, int y0, int width, int height, CoverageMap& out) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   out.width = width;
   out.height = height;
   out.pixels.assign(static_cast<size_t>(width) * height, 0);
-  bool inside = x0 >= 0 && y0 >= 0 && x0 + 3 * width <= work.width &&
-                y0 + 3 * height <= work.height;
+  bool inside = x0 >= 0 && y0 >= 0 && x0 + 3 * width <= work.width && y0 + 3 * height <= work.height;
   for (int j = 0; j < height; ++j) {
     uint8_t* dst = &out.pixels[static_cast<size_t>(j) * width];
     if (inside) {
@@ -104,10 +102,10 @@ void BlendBytesWith(uint8_t* __restrict d, const uint8_t* __restrict c, const ui
     __m128i d8 = load16(d + k), c8 = load16(c + k), t8 = load16(t + k);
     __m128i l8 = kShadow ? load16(l + k) : zero;
     __m128i glo, ghi;
-    __m128i lo = blend(_mm_unpacklo_epi8(d8, zero), _mm_unpacklo_epi8(c8, zero),
-                       _mm_unpacklo_epi8(l8, zero), _mm_unpacklo_epi8(t8, zero), glo);
-    __m128i hi = blend(_mm_unpackhi_epi8(d8, zero), _mm_unpackhi_epi8(c8, zero),
-                       _mm_unpackhi_epi8(l8, zero), _mm_unpackhi_epi8(t8, zero), ghi);
+    __m128i lo = blend(_mm_unpacklo_epi8(d8, zero), _mm_unpacklo_epi8(c8, zero), _mm_unpacklo_epi8(l8, zero),
+                       _mm_unpacklo_epi8(t8, zero), glo);
+    __m128i hi = blend(_mm_unpackhi_epi8(d8, zero), _mm_unpackhi_epi8(c8, zero), _mm_unpackhi_epi8(l8, zero),
+                       _mm_unpackhi_epi8(t8, zero), ghi);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(lo, hi));
     if (kLayer) _mm_storeu_si128(reinterpret_cast<__m128i*>(g + k), _mm_packus_epi16(glo, ghi));
   }
@@ -129,8 +127,7 @@ void BlendBytesWith(uint8_t* __restrict d, const uint8_t* __restrict c, const ui
   }
 }
 
-void BlendBytes(uint8_t* d, const uint8_t* c, const uint8_t* l, const uint8_t* t, uint8_t* g,
-                int bytes) {
+void BlendBytes(uint8_t* d, const uint8_t* c, const uint8_t* l, const uint8_t* t, uint8_t* g, int bytes) {
   if (l && g) BlendBytesWith<true, true>(d, c, l, t, g, bytes);
   else if (l) BlendBytesWith<true, false>(d, c, l, t, g, bytes);
   else if (g) BlendBytesWith<false, true>(d, c, l, t, g, bytes);
@@ -221,8 +218,8 @@ void BlendGlyph(const CoverageMap& cell, Rgb colour, bool shadow, const BgrSurfa
   BlendPreparedGlyph(PrepareCell(cell), colour, shadow, target, layers, x, y);
 }
 
-void DrawGlyphLayers(const GlyphLayerView& layers, bool shadow, const BgrSurface& target,
-                     int left, int top, int right, int bottom) {
+void DrawGlyphLayers(const GlyphLayerView& layers, bool shadow, const BgrSurface& target, int left, int top,
+                     int right, int bottom) {
   if (!target.bits || !layers.coverage) return;
   int w = std::min(target.width, layers.colour.width);
   int h = std::min(target.height, layers.colour.height);

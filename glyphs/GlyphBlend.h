@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "glyphs/MulTable.h"
 #include "glyphs/GlyphBuffers.h"
+#include "glyphs/MulTable.h"
 
 namespace qandor {
 
@@ -19,8 +19,7 @@ namespace qandor {
 void ReduceCoverage(const CoverageMap& work, int width, int height, CoverageMap& out);
 
 // Same reduction of the block of `work` starting at work pixel (x0, y0).
-void ReduceCoverageFrom(const CoverageMap& work, int x0, int y0, int width, int height,
-                        CoverageMap& out);
+void ReduceCoverageFrom(const CoverageMap& work, int x0, int y0, int width, int height, CoverageMap& out);
 
 // Blends one cell's coverage in `colour` over `target` with its top-left
 // corner at (x, y): each channel d becomes min(255, d x (255 - c) / 255 + g)
@@ -52,8 +51,8 @@ void BlendPreparedGlyph(const PreparedCell& cell, Rgb colour, bool shadow, const
 // c > 0 becomes min(255, d x (255 - c) / 255 + layer colour); with `shadow`,
 // the pixel to its right, if inside the rectangle, is then multiplied by
 // (255 - c). Callers widen the rectangle where the shadow must reach past it.
-void DrawGlyphLayers(const GlyphLayerView& layers, bool shadow, const BgrSurface& target,
-                     int left, int top, int right, int bottom);
+void DrawGlyphLayers(const GlyphLayerView& layers, bool shadow, const BgrSurface& target, int left, int top,
+                     int right, int bottom);
 
 // Multiplies every pixel of a rectangle of `target` by `colour` per channel
 // (the menu backdrop). The rectangle is left, top and min(right - left + 1,

@@ -34,8 +34,7 @@ struct CoverageMap {
   std::vector<uint8_t> pixels;
 
   CoverageMap() = default;
-  CoverageMap(int w, int h)
-      : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) {}
+  CoverageMap(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) {}
   uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
   uint8_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };

@@ -13,8 +13,7 @@ namespace {
 constexpr size_t kMaxCacheBytes = 64u << 20;
 
 bool DrawableCell(const CellStyle& style) {
-  return style.width > 0 && style.height > 0 && style.width <= kMaxCellSide &&
-         style.height <= kMaxCellSide;
+  return style.width > 0 && style.height > 0 && style.width <= kMaxCellSide && style.height <= kMaxCellSide;
 }
 
 // The union of the work image with itself one pixel to the right: the same
@@ -87,11 +86,11 @@ const PreparedCell& GlyphCache::Prepared(const CellStyle& style, uint8_t first, 
   return slot.cells.emplace(code, PrepareCell(std::move(coverage))).first->second;
 }
 
-const PreparedCell& GlyphCache::Text(const FontSpec& font, std::string_view sjis, int width,
-                                     int height) {
+const PreparedCell& GlyphCache::Text(const FontSpec& font, std::string_view sjis, int width, int height) {
   if (bytes_ > kMaxCacheBytes) Clear();
   std::string key = font.face;
-  for (int v : {font.height, font.width, int(font.bold), int(font.vertical), int(font.antialias), width, height})
+  for (int v :
+       {font.height, font.width, int(font.bold), int(font.vertical), int(font.antialias), width, height})
     key += '|' + std::to_string(v);
   key += '|';
   key.append(sjis);
@@ -136,7 +135,7 @@ void DrawNumber(GlyphCache& cache, int value, int charWidth, int charHeight, Rgb
 }
 
 Rect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,
-                   const BgrSurface& target, int x, int y) {
+              const BgrSurface& target, int x, int y) {
   FontSpec font;
   font.face = style.face;
   font.height = style.height / 2;

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "glyphs/GlyphBlend.h"
 #include "glyphs/GlyphBuffers.h"
 #include "glyphs/GlyphRasteriser.h"
+#include "platform/Platform.h"
 
 namespace qandor {
 
@@ -95,6 +95,6 @@ void DrawNumber(GlyphCache& cache, int value, int charWidth, int charHeight, Rgb
 // area drawn (inclusive corners), cut to the target, for copying to the
 // window; right < left when nothing was drawn.
 Rect DrawRuby(GlyphRasteriser& rasteriser, const CellStyle& style, std::string_view ruby,
-                   const BgrSurface& target, int x, int y);
+              const BgrSurface& target, int x, int y);
 
 }  // namespace qandor

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Encoding.h"
 #include "glyphs/FontResolver.h"
 #include "glyphs/VerticalForms.h"
+#include "platform/Encoding.h"
 
 namespace qandor {
 namespace {
@@ -26,8 +26,8 @@ struct LoadedFace {
   FT_Face face = nullptr;
   VerticalForms verticalForms;
   int unitsPerEm = 1000;
-  int ascender = 880;     // top of the em box above the baseline
-  int descender = -120;   // bottom of the em box (negative: below the baseline)
+  int ascender = 880;      // top of the em box above the baseline
+  int descender = -120;    // bottom of the em box (negative: below the baseline)
   int fullAdvance = 1000;  // advance of a full-width character
   FT_F26Dot6 sizeX = -1, sizeY = -1;
 
@@ -206,7 +206,8 @@ struct GlyphRasteriser::Impl {
     if (FT_Load_Glyph(f.face, gid, flags) != 0) return false;
     FT_GlyphSlot slot = f.face->glyph;
     if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-      FT_Outline_Embolden(&slot->outline, FT_MulFix(f.face->units_per_EM, f.face->size->metrics.y_scale) / 24);
+      FT_Outline_Embolden(&slot->outline,
+                          FT_MulFix(f.face->units_per_EM, f.face->size->metrics.y_scale) / 24);
     FT_Render_Mode mode = font.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, mode) != 0) return false;
     ++rendered;
@@ -226,7 +227,8 @@ struct GlyphRasteriser::Impl {
       FT_UInt gid = FT_Get_Char_Index(f.face, cp);
       if (!canvas) {
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(f.face, gid, font.antialias ? FT_LOAD_NO_BITMAP : FT_LOAD_TARGET_MONO, &advance) == 0)
+        if (FT_Get_Advance(f.face, gid, font.antialias ? FT_LOAD_NO_BITMAP : FT_LOAD_TARGET_MONO, &advance) ==
+            0)
           pen += (advance + 512) >> 10;  // 16.16 to 26.6
         continue;
       }
@@ -254,7 +256,8 @@ struct GlyphRasteriser::Impl {
     if (!Render(f, f.verticalForms.Substitute(gid), font, font.bold && choice.syntheticBold)) return advance;
     FT_GlyphSlot slot = f.face->glyph;
     int baseline = static_cast<int>(std::lround(yppem * f.ascender / f.unitsPerEm));
-    BlitMax(slot->bitmap, *canvas, right - font.height + slot->bitmap_left, top + baseline - slot->bitmap_top);
+    BlitMax(slot->bitmap, *canvas, right - font.height + slot->bitmap_left,
+            top + baseline - slot->bitmap_top);
     return advance;
   }
 
@@ -292,7 +295,8 @@ struct GlyphRasteriser::Impl {
         const std::vector<uint32_t>& c = Codepoints(u);
         cps.insert(cps.end(), c.begin(), c.end());
       }
-      return static_cast<int>((DrawRun(f, choice, font, cps, canvas, static_cast<FT_Pos>(x) * 64, y) + 32) >> 6);
+      return static_cast<int>((DrawRun(f, choice, font, cps, canvas, static_cast<FT_Pos>(x) * 64, y) + 32) >>
+                              6);
     }
     int pen = y;
     for (size_t i = 0; i < units.size();) {

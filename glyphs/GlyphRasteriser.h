@@ -14,10 +14,10 @@ namespace qandor {
 
 // A font as the text drawing names it.
 struct FontSpec {
-  std::string face;    // Shift-JIS face name (a leading '@' is ignored)
-  int height = 0;      // character cell height in pixels
-  int width = 0;       // average character width: a half-width character's advance
-  bool bold = false;   // weight 700: the bold style, or the regular one emboldened
+  std::string face;   // Shift-JIS face name (a leading '@' is ignored)
+  int height = 0;     // character cell height in pixels
+  int width = 0;      // average character width: a half-width character's advance
+  bool bold = false;  // weight 700: the bold style, or the regular one emboldened
   // Vertical text: the text runs downwards; full-width characters stand
   // upright in their vertical forms, half-width ones lie turned clockwise.
   // `height` then spans across the line and `width` along it.

@@ -70,9 +70,8 @@ void ReadSingleSubstitution(TableReader& r, size_t sub, GlyphMap& map) {
   if (format == 1) {
     uint16_t delta = r.U16(sub + 4);
     if (!r.ok()) return;
-    ForEachCovered(r, coverage, [&](uint32_t g, uint32_t) {
-      map.emplace(g, static_cast<uint16_t>(g + delta));
-    });
+    ForEachCovered(r, coverage,
+                   [&](uint32_t g, uint32_t) { map.emplace(g, static_cast<uint16_t>(g + delta)); });
   } else if (format == 2) {
     uint16_t count = r.U16(sub + 4);
     if (!r.ok()) return;

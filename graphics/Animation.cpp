@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "graphics/LayerPlugins.h"
 #include "graphics/Sprites.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -34,20 +34,15 @@ bool AdvanceCell(ImageObject& image, uint32_t now) {
   const long long next = static_cast<long long>(image.cell) + image.cellStep;
   if (next >= image.cellCount || next < 0) {
     switch (image.loopMode) {
-      case kLoopWrap:
-        image.cell = 0;
-        break;
-      case kLoopStop:
-        image.cell = image.cellCount - 1;
-        return false;
+      case kLoopWrap: image.cell = 0; break;
+      case kLoopStop: image.cell = image.cellCount - 1; return false;
       case kLoopBounce: {
         image.cellStep = -image.cellStep;
         const long long back = next + 2LL * image.cellStep;
         image.cell = back < 0 || back >= image.cellCount ? 0 : static_cast<int32_t>(back);
         break;
       }
-      default:
-        return false;
+      default: return false;
     }
   } else {
     image.cell = static_cast<int32_t>(next);
@@ -64,8 +59,7 @@ uint32_t CellDelay(const ImageObject& image) {
 // Whether AdvanceCell changes the picture once its delay has passed.
 bool WillAdvance(const ImageObject& image) {
   if (image.cellCount <= 1) return false;
-  if (image.cellDelay == -1 &&
-      (image.cell < 0 || image.cell >= static_cast<int>(image.cellDelays.size()))) {
+  if (image.cellDelay == -1 && (image.cell < 0 || image.cell >= static_cast<int>(image.cellDelays.size()))) {
     return false;
   }
   const long long next = static_cast<long long>(image.cell) + image.cellStep;

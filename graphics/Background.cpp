@@ -21,7 +21,8 @@ void CentreBackground(Interpreter& in) {
   if (cellWidth == ScreenW(in) && bg.dib.height == ScreenH(in)) return;
   ImageObject& scratch = g.scratchImage;
   scratch.FillImage(0, 0, scratch.dib.width, scratch.dib.height, 0);
-  const int column = bg.cellCount > 0 ? bg.dib.width / bg.cellCount * std::clamp(bg.cell, 0, bg.cellCount - 1) : 0;
+  const int column =
+      bg.cellCount > 0 ? bg.dib.width / bg.cellCount * std::clamp(bg.cell, 0, bg.cellCount - 1) : 0;
   scratch.BlitInto(ScreenW(in) / 2 - cellWidth / 2, ScreenH(in) / 2 - bg.dib.height / 2, cellWidth,
                    bg.dib.height, bg, column, 0);
   bg.ResetImage();
@@ -33,7 +34,8 @@ void SetBackgroundFromTag(Interpreter& in, const std::string& tag) {
   GraphicsState& g = in.graphics;
   ScreenModel& model = g.screen;
   const bool area = model.bgAreaX != -1;
-  g.backgroundImage.CreateSurface(area ? model.bgAreaWidth : ScreenW(in), area ? model.bgAreaHeight : ScreenH(in));
+  g.backgroundImage.CreateSurface(area ? model.bgAreaWidth : ScreenW(in),
+                                  area ? model.bgAreaHeight : ScreenH(in));
   model.backgroundTag = tag;
   uint32_t fill = 0;
   if (tag == "white") fill = 0xFFFFFF;

@@ -19,12 +19,9 @@ Kind KindOf(int transMode) {
   switch (transMode) {
     case kModeLeftUp:
     case kModeKey:
-    case kModeRightUp:
-      return Kind::Key;
-    case kModeAlpha:
-      return Kind::Alpha;
-    default:
-      return Kind::Copy;
+    case kModeRightUp: return Kind::Key;
+    case kModeAlpha: return Kind::Alpha;
+    default: return Kind::Copy;
   }
 }
 
@@ -109,10 +106,8 @@ void BlendChunk(const RowJob& job, const uint8_t* src, const uint8_t* mask, uint
     colours = colourBuffer;
   }
   if (job.kind == Kind::Copy) {
-    if (job.alpha < 0)
-      std::memcpy(dst, colours, static_cast<size_t>(3 * n));
-    else
-      BlendBytesConstant(dst, colours, 3 * n, static_cast<unsigned>(job.alpha));
+    if (job.alpha < 0) std::memcpy(dst, colours, static_cast<size_t>(3 * n));
+    else BlendBytesConstant(dst, colours, 3 * n, static_cast<unsigned>(job.alpha));
     return;
   }
   uint8_t weights[kChunk];
@@ -143,10 +138,8 @@ int SourceCellWidth(const BlendSource& source) {
   return source.transMode == kModeAlpha ? w / 2 : w;
 }
 
-void BlendPixels(const BlendSource& source, const BlendTarget& target, const Rect& clip, int x,
-                 int y) {
-  if (!source.bits || !target.bits || source.width <= 0 || source.height <= 0 ||
-      source.cellCount <= 0)
+void BlendPixels(const BlendSource& source, const BlendTarget& target, const Rect& clip, int x, int y) {
+  if (!source.bits || !target.bits || source.width <= 0 || source.height <= 0 || source.cellCount <= 0)
     return;
   const bool eightBit = source.bitCount == 8;
   if (eightBit) {
@@ -169,8 +162,8 @@ void BlendPixels(const BlendSource& source, const BlendTarget& target, const Rec
   const long long y1 = std::min<long long>(static_cast<long long>(y) + source.height - 1, bottom);
   if (x0 > x1 || y0 > y1) return;
 
-  RowJob job{KindOf(source.transMode), eightBit, source.alpha < 0 ? -1 : std::min(source.alpha, 255),
-             0, source.palette};
+  RowJob job{KindOf(source.transMode), eightBit, source.alpha < 0 ? -1 : std::min(source.alpha, 255), 0,
+             source.palette};
   if (job.kind == Kind::Key) job.key = KeyOf(source, eightBit);
   const int bytesPerPixel = eightBit ? 1 : 3;
   const int width = static_cast<int>(x1 - x0 + 1);

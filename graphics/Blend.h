@@ -28,7 +28,7 @@ struct BlendSource {
   const uint8_t* palette = nullptr;
   int paletteSize = 0;
   int transMode = 3;  // 0 leftup, 1 alpha, 2 key, 3 copy, 4 rightup
-  int alpha = -1;  // -1 opaque, else 0..255
+  int alpha = -1;     // -1 opaque, else 0..255
   int cell = 0;
   int cellCount = 1;
   int keyRed = 0, keyGreen = 0, keyBlue = 0;
@@ -42,7 +42,6 @@ int SourceCellWidth(const BlendSource& source);
 // corner at x, y. `clip` has inclusive corners and is cut to the target.
 // Pictures other than 24-bit and 8-bit with a 256-entry palette draw nothing;
 // so does alpha mode on an 8-bit picture.
-void BlendPixels(const BlendSource& source, const BlendTarget& target, const Rect& clip, int x,
-                 int y);
+void BlendPixels(const BlendSource& source, const BlendTarget& target, const Rect& clip, int x, int y);
 
 }  // namespace qandor

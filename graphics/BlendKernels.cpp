@@ -50,12 +50,12 @@ void BlendBytesWeighted(uint8_t* dst, const uint8_t* src, const uint8_t* weight,
   for (; i + 16 <= n; i += 16) Store(dst + i, Blend16(Load(src + i), Load(dst + i), Load(weight + i)));
 #endif
   for (; i < n; ++i)
-    dst[i] = static_cast<uint8_t>(MulDiv255Exact(src[i], weight[i]) +
-                                  MulDiv255Exact(dst[i], 255u - weight[i]));
+    dst[i] =
+        static_cast<uint8_t>(MulDiv255Exact(src[i], weight[i]) + MulDiv255Exact(dst[i], 255u - weight[i]));
 }
 
-void MixBytesAlternate(uint8_t* out, const uint8_t* oldBytes, const uint8_t* newBytes, int n,
-                       unsigned level, int phase) {
+void MixBytesAlternate(uint8_t* out, const uint8_t* oldBytes, const uint8_t* newBytes, int n, unsigned level,
+                       int phase) {
   int i = phase;
 #if defined(__SSE2__)
   // Lanes of the other phase keep what `out` holds: their weight picks `out`.
@@ -69,8 +69,7 @@ void MixBytesAlternate(uint8_t* out, const uint8_t* oldBytes, const uint8_t* new
 #endif
   const unsigned inverse = 255 - level;
   for (; i < n; i += 2)
-    out[i] = static_cast<uint8_t>(MulDiv255Exact(oldBytes[i], inverse) +
-                                  MulDiv255Exact(newBytes[i], level));
+    out[i] = static_cast<uint8_t>(MulDiv255Exact(oldBytes[i], inverse) + MulDiv255Exact(newBytes[i], level));
 }
 
 }  // namespace qandor

@@ -21,7 +21,7 @@ void BlendBytesWeighted(uint8_t* dst, const uint8_t* src, const uint8_t* weight,
 
 // out = old x (255 - a) / 255 + new x a / 255 over n bytes, taking only every
 // other byte starting at byte `phase` (0 or 1) of the run.
-void MixBytesAlternate(uint8_t* out, const uint8_t* oldBytes, const uint8_t* newBytes, int n,
-                       unsigned level, int phase);
+void MixBytesAlternate(uint8_t* out, const uint8_t* oldBytes, const uint8_t* newBytes, int n, unsigned level,
+                       int phase);
 
 }  // namespace qandor

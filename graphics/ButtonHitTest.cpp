@@ -6,7 +6,8 @@ namespace qandor {
 namespace {
 
 uint32_t Packed(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16);
 }
 
 }  // namespace
@@ -44,8 +45,7 @@ bool SpritePixelDrawn(const Sprite& sprite, int x, int y) {
   return (bits == 8 ? p[0] : Packed(p)) != key;
 }
 
-int HoveredButton(const ButtonState& state, const std::array<Sprite, kSpriteCount>& sprites, int x,
-                  int y) {
+int HoveredButton(const ButtonState& state, const std::array<Sprite, kSpriteCount>& sprites, int x, int y) {
   const std::vector<Button>& buttons = state.buttons;
   for (int i = static_cast<int>(buttons.size()) - 1; i >= 0; --i) {
     const Button& b = buttons[static_cast<size_t>(i)];

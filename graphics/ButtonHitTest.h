@@ -18,7 +18,6 @@ bool SpritePixelDrawn(const Sprite& sprite, int x, int y);
 // The index of the last button in table order whose rectangle holds (x, y),
 // leaving out ids up to the mask threshold (and, with `transbtn`, sprite
 // and extended buttons over transparent pixels); -1 when none.
-int HoveredButton(const ButtonState& state, const std::array<Sprite, kSpriteCount>& sprites, int x,
-                  int y);
+int HoveredButton(const ButtonState& state, const std::array<Sprite, kSpriteCount>& sprites, int x, int y);
 
 }  // namespace qandor

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "graphics/Blend.h"
 #include "core/ImageObject.h"
-#include "graphics/LayerPlugins.h"
+#include "core/Interpreter.h"
 #include "glyphs/MulTable.h"
+#include "graphics/Blend.h"
+#include "graphics/LayerPlugins.h"
 #include "graphics/NumberLayer.h"
 #include "graphics/TextWindowLayer.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -19,8 +19,8 @@ int ScreenHeight(const Interpreter& in) { return in.shell.screenHeight; }
 // Whether a picture is opaque and covers the whole screen, so that nothing
 // behind it can show.
 bool CoversScreen(const Interpreter& in, const ImageObject& image, int x, int y) {
-  return image.dib.bits() && image.transMode == kTransCopy && image.alpha == 255 && x <= 0 &&
-         y <= 0 && static_cast<long long>(x) + image.CellWidth() >= ScreenWidth(in) &&
+  return image.dib.bits() && image.transMode == kTransCopy && image.alpha == 255 && x <= 0 && y <= 0 &&
+         static_cast<long long>(x) + image.CellWidth() >= ScreenWidth(in) &&
          static_cast<long long>(y) + image.dib.height >= ScreenHeight(in);
 }
 
@@ -30,9 +30,7 @@ bool SpriteDrawn(const ScreenModel& model, int n) {
   return !(model.menuPeloMode && model.menuShown && n < 10);
 }
 
-bool StandingDrawn(const ScreenModel& model) {
-  return !model.allSpritesHidden || model.keepStandingOnHide;
-}
+bool StandingDrawn(const ScreenModel& model) { return !model.allSpritesHidden || model.keepStandingOnHide; }
 
 // The background need not be copied when an opaque picture that is drawn
 // covers the screen. Only pictures that are actually drawn count: a covering
@@ -72,11 +70,13 @@ void CopyBackground(Interpreter& in, const Area& a) {
   // area that lies inside the background area is copied, the rest is black.
   g.composeSurface.FillImage(a.left, a.top, a.left + a.width, a.top + a.height, 0);
   const int x0 = std::max(a.left, model.bgAreaX), y0 = std::max(a.top, model.bgAreaY);
-  const long long x1 = std::min<long long>(a.left + a.width, static_cast<long long>(model.bgAreaX) + model.bgAreaWidth);
-  const long long y1 = std::min<long long>(a.top + a.height, static_cast<long long>(model.bgAreaY) + model.bgAreaHeight);
+  const long long x1 =
+      std::min<long long>(a.left + a.width, static_cast<long long>(model.bgAreaX) + model.bgAreaWidth);
+  const long long y1 =
+      std::min<long long>(a.top + a.height, static_cast<long long>(model.bgAreaY) + model.bgAreaHeight);
   if (x1 <= x0 || y1 <= y0) return;
-  g.composeSurface.BlitInto(x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0),
-                            g.backgroundImage, x0 - model.bgAreaX, y0 - model.bgAreaY);
+  g.composeSurface.BlitInto(x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), g.backgroundImage,
+                            x0 - model.bgAreaX, y0 - model.bgAreaY);
 }
 
 void DrawSprites(Interpreter& in, int from, int to, const Rect& clip) {
@@ -182,9 +182,7 @@ void MarkImageRect(Interpreter& in, const ImageObject& image, int x, int y) {
                static_cast<int>(std::min<long long>(bottom, INT32_MAX)));
 }
 
-void MarkWholeScreen(Interpreter& in) {
-  AddDirtyRect(in, 0, 0, ScreenWidth(in), ScreenHeight(in));
-}
+void MarkWholeScreen(Interpreter& in) { AddDirtyRect(in, 0, 0, ScreenWidth(in), ScreenHeight(in)); }
 
 Rect DirtyRectOf(const Interpreter& in) {
   const DirtyRect& d = in.graphics.screen.dirtyRect;
@@ -230,16 +228,14 @@ void ComposeScreen(Interpreter& in, const Rect& rect) {
   const bool menuOverPelo = model.menuShown && model.menuPeloMode;
   if (!menuOverPelo) DrawBars(in, a);
   if (!menuOverPelo) DrawNumbers(in, a);
-  if (model.textWindow.windowShown && !model.windowBack)
-    DrawTextWindowLayer(in, g.composeSurface, area);
+  if (model.textWindow.windowShown && !model.windowBack) DrawTextWindowLayer(in, g.composeSurface, area);
 }
 
 void ApplyColourFilters(Interpreter& in, ImageObject& target, const Rect& area) {
   const ScreenModel& model = in.graphics.screen;
   if (!target.dib.bits() || target.dib.BitCount() != 24) return;
   if (model.negaMode == 1) InvertBytes(target, area);
-  if (model.monocroOn)
-    TintGrey(target, area, model.monocroRed, model.monocroGreen, model.monocroBlue);
+  if (model.monocroOn) TintGrey(target, area, model.monocroRed, model.monocroGreen, model.monocroBlue);
   if (model.negaMode == 2) InvertBytes(target, area);
 }
 

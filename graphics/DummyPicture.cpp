@@ -1,12 +1,12 @@
 #include "graphics/DummyPicture.h"
 
 #include "core/ImageObject.h"
-#include "graphics/decoders/BmpDecoder.h"
-#include "platform/Encoding.h"
-#include "platform/Paths.h"
 #include "core/Interpreter.h"
 #include "glyphs/GlyphBlend.h"
 #include "glyphs/GlyphCache.h"
+#include "graphics/decoders/BmpDecoder.h"
+#include "platform/Encoding.h"
+#include "platform/Paths.h"
 
 namespace qandor {
 namespace {

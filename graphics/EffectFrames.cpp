@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/BlendKernels.h"
 #include "core/ImageObject.h"
+#include "graphics/BlendKernels.h"
 
 namespace qandor {
 
@@ -22,13 +22,13 @@ void CopyRect(ImageObject& to, const ImageObject& from, const Rect& rect) {
   for (int y = rect.top; y <= rect.bottom; ++y) CopyRow(to, from, rect, y);
 }
 
-void CrossfadeFrame(ImageObject& out, const ImageObject& oldPicture,
-                    const ImageObject& newPicture, const Rect& rect, int level, int phase) {
+void CrossfadeFrame(ImageObject& out, const ImageObject& oldPicture, const ImageObject& newPicture,
+                    const Rect& rect, int level, int phase) {
   const int bytes = 3 * (rect.right - rect.left + 1);
   for (int y = rect.top; y <= rect.bottom; ++y) {
     const size_t offset = static_cast<size_t>(3 * rect.left);
-    MixBytesAlternate(out.dib.Row(y) + offset, oldPicture.dib.Row(y) + offset,
-                      newPicture.dib.Row(y) + offset, bytes, static_cast<unsigned>(level), phase);
+    MixBytesAlternate(out.dib.Row(y) + offset, oldPicture.dib.Row(y) + offset, newPicture.dib.Row(y) + offset,
+                      bytes, static_cast<unsigned>(level), phase);
   }
 }
 
@@ -41,8 +41,7 @@ TiledMask TileMask(const ImageObject& mask, const Rect& rect) {
   const DibSurface& dib = mask.dib;
   const int cellWidth = std::min(mask.CellWidth(), dib.width);
   const bool eightBit = dib.BitCount() == 8 && dib.palette.size() >= 256;
-  if (!dib.bits() || cellWidth <= 0 || dib.height <= 0 || (dib.BitCount() != 24 && !eightBit))
-    return tiled;
+  if (!dib.bits() || cellWidth <= 0 || dib.height <= 0 || (dib.BitCount() != 24 && !eightBit)) return tiled;
   for (int y = rect.top; y <= rect.bottom; ++y) {
     const uint8_t* row = dib.Row(y % dib.height);
     uint8_t* out = tiled.values.data() + static_cast<size_t>(y - rect.top) * tiled.width;
@@ -54,8 +53,7 @@ TiledMask TileMask(const ImageObject& mask, const Rect& rect) {
   return tiled;
 }
 
-void MaskWipeFrame(ImageObject& display, const ImageObject& newPicture, TiledMask& mask,
-                   int threshold) {
+void MaskWipeFrame(ImageObject& display, const ImageObject& newPicture, TiledMask& mask, int threshold) {
   const Rect& r = mask.rect;
   for (int y = r.top; y <= r.bottom; ++y) {
     uint8_t* d = display.dib.Row(y) + 3 * r.left;
@@ -71,9 +69,8 @@ void MaskWipeFrame(ImageObject& display, const ImageObject& newPicture, TiledMas
   }
 }
 
-void SoftMaskFrame(ImageObject& display, const ImageObject& newPicture,
-                   const ImageObject& oldPicture, const TiledMask& mask, std::vector<uint8_t>& done,
-                   int level) {
+void SoftMaskFrame(ImageObject& display, const ImageObject& newPicture, const ImageObject& oldPicture,
+                   const TiledMask& mask, std::vector<uint8_t>& done, int level) {
   const Rect& r = mask.rect;
   for (int y = r.top; y <= r.bottom; ++y) {
     uint8_t* d = display.dib.Row(y) + 3 * r.left;
@@ -90,8 +87,8 @@ void SoftMaskFrame(ImageObject& display, const ImageObject& newPicture,
         finished[i] = 1;
       } else if (v >= 1) {
         for (int c = 0; c < 3; ++c)
-          d[3 * i + c] = static_cast<uint8_t>(MulDiv255Exact(s[3 * i + c], v) +
-                                              MulDiv255Exact(o[3 * i + c], 255 - v));
+          d[3 * i + c] =
+              static_cast<uint8_t>(MulDiv255Exact(s[3 * i + c], v) + MulDiv255Exact(o[3 * i + c], 255 - v));
       }
     }
   }
@@ -124,10 +121,8 @@ void ShiftPicture(ImageObject& picture, int dx, int dy) {
     const size_t bytes = static_cast<size_t>(3 * (d.width - shift));
     for (int y = 0; y < d.height; ++y) {
       uint8_t* row = d.Row(y);
-      if (dx > 0)
-        std::memmove(row + 3 * shift, row, bytes);
-      else
-        std::memmove(row, row + 3 * shift, bytes);
+      if (dx > 0) std::memmove(row + 3 * shift, row, bytes);
+      else std::memmove(row, row + 3 * shift, bytes);
     }
   }
   if (dy != 0) {

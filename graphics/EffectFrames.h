@@ -21,8 +21,8 @@ void CopyRect(ImageObject& to, const ImageObject& from, const Rect& rect);
 
 // Crossfade: every other byte of `rect` (byte offsets of parity `phase`
 // within each row's run) becomes old x (255 - level) / 255 + new x level / 255.
-void CrossfadeFrame(ImageObject& out, const ImageObject& oldPicture,
-                    const ImageObject& newPicture, const Rect& rect, int level, int phase);
+void CrossfadeFrame(ImageObject& out, const ImageObject& oldPicture, const ImageObject& newPicture,
+                    const Rect& rect, int level, int phase);
 
 // A mask picture tiled over the screen from 0, 0 in steps of its cell
 // width and height, kept for the pixels of one rectangle (rows top-down).
@@ -36,13 +36,11 @@ TiledMask TileMask(const ImageObject& mask, const Rect& rect);
 
 // Mask wipe: every pixel whose mask value is <= threshold takes the new
 // picture and its mask value becomes 255 (done).
-void MaskWipeFrame(ImageObject& display, const ImageObject& newPicture, TiledMask& mask,
-                   int threshold);
+void MaskWipeFrame(ImageObject& display, const ImageObject& newPicture, TiledMask& mask, int threshold);
 // Soft mask: pixels not yet done with v = level - mask: v >= 255 take the
 // new picture and are done; 1..254 mix new x v / 255 + old x (255 - v) / 255.
-void SoftMaskFrame(ImageObject& display, const ImageObject& newPicture,
-                   const ImageObject& oldPicture, const TiledMask& mask, std::vector<uint8_t>& done,
-                   int level);
+void SoftMaskFrame(ImageObject& display, const ImageObject& newPicture, const ImageObject& oldPicture,
+                   const TiledMask& mask, std::vector<uint8_t>& done, int level);
 
 // Fills every block x block square of `target` (aligned to the bottom-left
 // corner, cut at the edges) with the colour of the block's first pixel in

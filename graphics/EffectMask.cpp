@@ -1,9 +1,9 @@
 #include "graphics/EffectMask.h"
 
 #include "core/ImageObject.h"
+#include "core/Interpreter.h"
 #include "graphics/ImageTag.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 

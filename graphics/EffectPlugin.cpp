@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "modules/PluginModules.h"
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
 #include "graphics/Effects.h"
+#include "modules/PluginModules.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -17,8 +17,8 @@ namespace {
 // platform: the three context arguments are null, and the plug-in draws its
 // frames into the display pixels (same layout as every screen surface).
 using EffectEntry = int (*)(void* windowContext, void* displayContext, void* composeContext,
-                            uint8_t* displayBits, uint8_t* composeBits, int32_t* rect,
-                            const char* parameter, int32_t duration);
+                            uint8_t* displayBits, uint8_t* composeBits, int32_t* rect, const char* parameter,
+                            int32_t duration);
 
 }  // namespace
 
@@ -32,8 +32,8 @@ void RunEffectPlugin(Interpreter& in, const std::string& text, int duration, con
 
   GraphicsState& g = in.graphics;
   const int w = in.shell.screenWidth, h = in.shell.screenHeight;
-  Rect r{std::clamp(rect.left, 0, w - 1), std::clamp(rect.top, 0, h - 1),
-         std::clamp(rect.right, 0, w - 1), std::clamp(rect.bottom, 0, h - 1)};
+  Rect r{std::clamp(rect.left, 0, w - 1), std::clamp(rect.top, 0, h - 1), std::clamp(rect.right, 0, w - 1),
+         std::clamp(rect.bottom, 0, h - 1)};
   int32_t corners[4] = {r.left, r.top, r.right, r.bottom};
   if (g.effects.effectSpeed == 1) duration /= 2;
   if (SkipStateHolds(in) && !g.effects.effectCut) duration /= 8;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 #include "graphics/Composition.h"
 #include "graphics/EffectFrames.h"
 #include "graphics/EffectMask.h"
@@ -10,9 +13,6 @@
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
-#include "core/Interpreter.h"
-#include "events/PlayerInput.h"
-#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {
@@ -95,8 +95,8 @@ void Curtains(Interpreter& in, int effect, int duration, const Rect& r) {
   const bool columns = effect == 6 || effect == 7;
   const bool reverse = effect == 7 || effect == 9;
   const int last = columns ? ScreenW(in) * 1170 / 640 - 1 : ScreenH(in) * 1010 / 480 - 1;
-  const int frameMs = columns ? ScaledFrameMs(ScreenW(in), duration, 640, 48)
-                              : ScaledFrameMs(ScreenH(in), duration, 480, 42);
+  const int frameMs =
+      columns ? ScaledFrameMs(ScreenW(in), duration, 640, 48) : ScaledFrameMs(ScreenH(in), duration, 480, 42);
   const int first = reverse ? last : 0;
   for (int n = first; (reverse ? n >= 0 : n <= last) && !Quitting(in); n += reverse ? -24 : 24) {
     const uint32_t start = in.platform.Now();
@@ -123,7 +123,8 @@ void Crossfade(Interpreter& in, int duration, const Rect& r) {
     PumpOneMessage(in);
     if (level >= 255 || Quitting(in)) break;
     const uint32_t elapsed = in.platform.Now() - start;
-    int step = duration > 0 ? static_cast<int>(std::min<uint64_t>(255, uint64_t{elapsed} * 256 / duration)) : 255;
+    int step =
+        duration > 0 ? static_cast<int>(std::min<uint64_t>(255, uint64_t{elapsed} * 256 / duration)) : 255;
     if (step == 0) {
       const uint32_t wait = static_cast<uint32_t>(duration / 256);
       if (elapsed < wait) in.platform.Sleep(wait - elapsed);
@@ -285,10 +286,8 @@ void RunEffect(Interpreter& in, int effect, int duration, const std::string& tex
   if (settings.effectSpeed == 1) duration /= 2;
   if (settings.effectSpeed == 2) effect = kEffectInstant;
   if (skipping) {
-    if (settings.effectCut)
-      effect = kEffectInstant;
-    else
-      duration /= 8;
+    if (settings.effectCut) effect = kEffectInstant;
+    else duration /= 8;
   }
   if (effect == kEffectPlugin) effect = kEffectInstant;  // a plug-in effect made instant
   if (!ValidBase(effect))
@@ -298,10 +297,19 @@ void RunEffect(Interpreter& in, int effect, int duration, const std::string& tex
 
   if (Valid(r)) {
     switch (effect) {
-      case 2: case 3: case 4: case 5: Blinds(in, effect, duration, r); break;
-      case 6: case 7: case 8: case 9: Curtains(in, effect, duration, r); break;
+      case 2:
+      case 3:
+      case 4:
+      case 5: Blinds(in, effect, duration, r); break;
+      case 6:
+      case 7:
+      case 8:
+      case 9: Curtains(in, effect, duration, r); break;
       case kEffectCrossfade: Crossfade(in, duration, r); break;
-      case 11: case 12: case 13: case 14: Scroll(in, effect, duration); break;
+      case 11:
+      case 12:
+      case 13:
+      case 14: Scroll(in, effect, duration); break;
       case kEffectMaskWipe: MaskWipe(in, duration, text, r); break;
       case kEffectMosaicOut:
         MosaicOut(in, duration);

@@ -5,13 +5,13 @@
 
 #include "archive/ResourceLookup.h"
 #include "core/ImageObject.h"
+#include "core/Interpreter.h"
 #include "graphics/PictureFiles.h"
 #include "graphics/StringImage.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "script/LogNames.h"
 #include "script/Variables.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -234,8 +234,8 @@ enum class Found { Decoded, OnDisk, Stop };
 // placeholder before the quiet flags are asked, as for every other kind of
 // file: a quiet load of a missing optional picture would otherwise end in
 // "ロード失敗!".
-Found MissingFromArchives(Interpreter& in, ImageObject& image, const std::string& name,
-                          bool optionalLoad, bool quiet) {
+Found MissingFromArchives(Interpreter& in, ImageObject& image, const std::string& name, bool optionalLoad,
+                          bool quiet) {
   if (optionalLoad) {
     MakePlaceholder(image);
     return Found::Decoded;

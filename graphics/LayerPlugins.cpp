@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "modules/PluginModules.h"
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/PluginHost.h"
+#include "modules/PluginModules.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -86,8 +86,8 @@ void DrawLayerSprite(Interpreter& in, const Sprite& sprite, const Rect& clip) {
   if (!record || !record->drawProc || !pixels) return;
   // Right and bottom exclusive, inside the screen, whatever the caller gave.
   const int w = in.shell.screenWidth, h = in.shell.screenHeight;
-  int area[4] = {std::clamp(clip.left, 0, w), std::clamp(clip.top, 0, h),
-                 std::clamp(clip.right, 0, w), std::clamp(clip.bottom, 0, h)};
+  int area[4] = {std::clamp(clip.left, 0, w), std::clamp(clip.top, 0, h), std::clamp(clip.right, 0, w),
+                 std::clamp(clip.bottom, 0, h)};
   const QnDrawEntry entry = record->drawProc;
   CallPlugin(in, [&] { entry(pixels, area); });
 }

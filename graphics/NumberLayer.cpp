@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "glyphs/MulTable.h"
-#include "glyphs/GlyphRasteriser.h"
 #include "core/Interpreter.h"
+#include "glyphs/GlyphRasteriser.h"
+#include "glyphs/MulTable.h"
 
 namespace qandor {
 
@@ -18,8 +18,8 @@ uint8_t ReducedCoverage(const std::vector<uint8_t>& work, int workWidth, int i, 
   auto at = [&](int dx, int dy) {
     return static_cast<int>(work[static_cast<size_t>(3 * j + dy) * workWidth + 3 * i + dx]);
   };
-  const int sum = at(0, 0) + 2 * at(1, 0) + at(2, 0) + 2 * at(0, 1) + 4 * at(1, 1) +
-                  2 * at(2, 1) + at(0, 2) + 2 * at(1, 2) + at(2, 2);
+  const int sum = at(0, 0) + 2 * at(1, 0) + at(2, 0) + 2 * at(0, 1) + 4 * at(1, 1) + 2 * at(2, 1) + at(0, 2) +
+                  2 * at(1, 2) + at(2, 2);
   return static_cast<uint8_t>(sum / 16);
 }
 
@@ -50,8 +50,7 @@ bool RenderNumberText(Interpreter& in, const char* text, int charWidth, int char
   font.height = 3 * charHeight;
   font.width = 3 * charWidth;
   GlyphRasteriser& rasteriser = in.text.glyphCache.rasteriser();
-  if (font.height > kMaxFontPixels || font.width > kMaxFontPixels || !rasteriser.HasFace(font))
-    return false;
+  if (font.height > kMaxFontPixels || font.width > kMaxFontPixels || !rasteriser.HasFace(font)) return false;
   CoverageMap canvas(9 * charWidth, 3 * charHeight);
   rasteriser.DrawText(font, text, canvas, 0, 0);
   work = std::move(canvas.pixels);
@@ -74,8 +73,8 @@ void DrawNumber(Interpreter& in, const NumberSlot& slot, const Rect& clip) {
   for (int j = 0; j < height; ++j)
     for (int i = 0; i < width; ++i)
       coverage[static_cast<size_t>(j) * width + i] = ReducedCoverage(work, workWidth, i, j);
-  BlendCoverage(coverage, width, height, static_cast<uint32_t>(slot.colour), in.graphics.composeSurface,
-                clip, slot.x, slot.y);
+  BlendCoverage(coverage, width, height, static_cast<uint32_t>(slot.colour), in.graphics.composeSurface, clip,
+                slot.x, slot.y);
 }
 
 }  // namespace qandor

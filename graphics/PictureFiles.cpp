@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/Lzss.h"
+#include "core/Interpreter.h"
 #include "graphics/SpbCodec.h"
 #include "graphics/SusiePictures.h"
 #include "graphics/decoders/BmpDecoder.h"
@@ -16,7 +17,6 @@
 #include "platform/Bytes.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -146,8 +146,7 @@ void LoadArchivedBmp(Interpreter& in, ImageObject& image, const ArchiveEntry& en
   // A match token of 13 bits yields at most 17 bytes, so no stream makes more
   // than 11 bytes per stored byte: an unpacked length beyond that is a lie
   // that need not be allocated.
-  uint64_t capacity =
-      std::min<uint64_t>(entry.unpackedLength, uint64_t{11} * entry.storedLength) + 20;
+  uint64_t capacity = std::min<uint64_t>(entry.unpackedLength, uint64_t{11} * entry.storedLength) + 20;
   if (capacity > kMaxEntryBytes) return;
   File file = OpenAt(entry);
   if (!file) return;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "modules/PluginModules.h"
-#include "graphics/Composition.h"
-#include "graphics/ImageTag.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
+#include "graphics/Composition.h"
+#include "graphics/ImageTag.h"
+#include "modules/PluginModules.h"
 
 namespace qandor {
 namespace {
@@ -108,8 +108,7 @@ void HostRenderSprite(int sprite, int cell, int x, int y, int alpha) {
   BlendImage(image, in->graphics.composeSurface, clip, x, y);
 }
 
-void HostPaintWindow(QnWindow window, const unsigned char* pixels, int width, int height, int x,
-                     int y) {
+void HostPaintWindow(QnWindow window, const unsigned char* pixels, int width, int height, int x, int y) {
   Interpreter* in = running;
   if (Stopped(in) || !pixels) return;
   if (window != reinterpret_cast<QnWindow>(&in->graphics.plugins.windowToken)) return;

@@ -1,9 +1,9 @@
 #include "graphics/ProgramPlugins.h"
 
-#include "modules/PluginModules.h"
-#include "graphics/PluginHost.h"
-#include "script/ErrorReport.h"
 #include "core/Interpreter.h"
+#include "graphics/PluginHost.h"
+#include "modules/PluginModules.h"
+#include "script/ErrorReport.h"
 
 namespace qandor {
 namespace {

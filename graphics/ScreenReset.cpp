@@ -1,15 +1,13 @@
 #include "graphics/ScreenReset.h"
 
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/Sprites.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
 
-void FillBlack(ImageObject& image) {
-  image.FillImage(0, 0, image.dib.width, image.dib.height, 0);
-}
+void FillBlack(ImageObject& image) { image.FillImage(0, 0, image.dib.width, image.dib.height, 0); }
 
 }  // namespace
 

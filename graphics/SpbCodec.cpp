@@ -139,8 +139,7 @@ bool DecodeSpb(const uint8_t* data, size_t size, Picture24& out) {
   picture.bits.assign(static_cast<size_t>(picture.stride) * height, 0);
 
   for (int channel = 0; channel < 3; ++channel) {
-    SnakeCursor cursor{&picture.bits[ChannelOffset(picture, 0, 0, channel)], picture.stride,
-                       width - 1};
+    SnakeCursor cursor{&picture.bits[ChannelOffset(picture, 0, 0, channel)], picture.stride, width - 1};
     uint8_t previous = static_cast<uint8_t>(in.Read(8));
     *cursor.p = previous;
     // Pixels after the top-left one; the last group may hold surplus values,
@@ -170,8 +169,8 @@ bool DecodeSpb(const uint8_t* data, size_t size, Picture24& out) {
 }
 
 std::vector<uint8_t> EncodeSpb(const Picture24& picture) {
-  if (picture.width <= 0 || picture.height <= 0 || picture.width > 0xFFFF ||
-      picture.height > 0xFFFF || picture.stride < picture.width * 3 ||
+  if (picture.width <= 0 || picture.height <= 0 || picture.width > 0xFFFF || picture.height > 0xFFFF ||
+      picture.stride < picture.width * 3 ||
       picture.bits.size() < static_cast<size_t>(picture.stride) * picture.height)
     return {};
   BitWriter out;

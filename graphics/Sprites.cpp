@@ -4,9 +4,9 @@
 #include <climits>
 #include <string>
 
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 #include "sound/Channels.h"
 
 namespace qandor {
@@ -36,21 +36,15 @@ void ExpectScriptByte(Interpreter& in, std::string_view s, size_t& i, char c) {
   ++i;
 }
 
-int ToInt(long long v) {
-  return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
+int ToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
-bool IsLayerSprite(const Sprite& sprite) {
-  return !sprite.spriteTag.empty() && sprite.spriteTag[0] == '*';
-}
+bool IsLayerSprite(const Sprite& sprite) { return !sprite.spriteTag.empty() && sprite.spriteTag[0] == '*'; }
 
 void MarkSprite(Interpreter& in, const Sprite& sprite) {
-  if (IsLayerSprite(sprite))
-    MarkWholeScreen(in);
-  else
-    MarkImageRect(in, sprite.spriteImage, sprite.spriteX, sprite.spriteY);
+  if (IsLayerSprite(sprite)) MarkWholeScreen(in);
+  else MarkImageRect(in, sprite.spriteImage, sprite.spriteX, sprite.spriteY);
 }
 
 Sprite& SpriteAt(Interpreter& in, int number) {
@@ -64,13 +58,15 @@ void RunSpriteScript(Interpreter& in, std::string_view s) {
   while (i < s.size()) {
     const char command = s[i++];
     switch (command) {
-      case 'C': case 'c': {
+      case 'C':
+      case 'c': {
         Sprite& sprite = SpriteAt(in, ToInt(ReadScriptNumber(in, s, i)));
         sprite.spriteVisible = 0;
         MarkSprite(in, sprite);
         break;
       }
-      case 'M': case 'm': {
+      case 'M':
+      case 'm': {
         Sprite& sprite = SpriteAt(in, ToInt(ReadScriptNumber(in, s, i)));
         ExpectScriptByte(in, s, i, ',');
         const int x = ToInt(ReadScriptNumber(in, s, i));
@@ -81,7 +77,8 @@ void RunSpriteScript(Interpreter& in, std::string_view s) {
         MarkSprite(in, sprite);
         break;
       }
-      case 'P': case 'p': {
+      case 'P':
+      case 'p': {
         Sprite& sprite = SpriteAt(in, ToInt(ReadScriptNumber(in, s, i)));
         int cell = 0;
         if (i < s.size() && s[i] == ',') {
@@ -93,7 +90,8 @@ void RunSpriteScript(Interpreter& in, std::string_view s) {
         MarkSprite(in, sprite);
         break;
       }
-      case 'S': case 's': {
+      case 'S':
+      case 's': {
         const int channel = ToInt(ReadScriptNumber(in, s, i));
         ExpectScriptByte(in, s, i, ',');
         ExpectScriptByte(in, s, i, '(');
@@ -105,8 +103,7 @@ void RunSpriteScript(Interpreter& in, std::string_view s) {
         else DwavePlay(in, channel, file, false);
         break;
       }
-      default:
-        BadScript(in);
+      default: BadScript(in);
     }
   }
 }

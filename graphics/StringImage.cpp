@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "script/Expressions.h"
 #include "core/ImageObject.h"
-#include "graphics/ImageTag.h"
 #include "core/Interpreter.h"
 #include "glyphs/GlyphCache.h"
+#include "graphics/ImageTag.h"
+#include "script/Expressions.h"
 
 namespace qandor {
 namespace {
@@ -45,8 +45,7 @@ void DrawCells(Interpreter& in, const StringImageFont& font, const std::string& 
   style.width = font.charWidth;
   style.height = font.charHeight;
   style.bold = font.bold;
-  if (style.width <= 0 || style.height <= 0 || style.width > kMaxCellSide ||
-      style.height > kMaxCellSide) {
+  if (style.width <= 0 || style.height <= 0 || style.width > kMaxCellSide || style.height > kMaxCellSide) {
     return;
   }
   BgrSurface target = PartOf(image.dib, left, width);
@@ -81,8 +80,7 @@ StringImageFont StringImageFontFor(Interpreter& in, const StringImageRequest& re
   return font;
 }
 
-StringImageSize StringImageCellSize(const StringImageRequest& request, int fontPitch,
-                                    int fontHeight) {
+StringImageSize StringImageCellSize(const StringImageRequest& request, int fontPitch, int fontHeight) {
   int64_t length = static_cast<int64_t>(request.text.size());
   StringImageSize size;
   if (request.sized) {

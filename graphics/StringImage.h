@@ -42,8 +42,7 @@ struct StringImageSize {
 // With a size block, pitch p = w + s: width = L * p / 2, plus w - p when
 // p < w; height = h. Otherwise the font pitch and height given (the sprite
 // font's, or the text window's).
-StringImageSize StringImageCellSize(const StringImageRequest& request, int fontPitch,
-                                    int fontHeight);
+StringImageSize StringImageCellSize(const StringImageRequest& request, int fontPitch, int fontHeight);
 
 // Builds the string image into the object: a 24-bit surface of
 // 2 * width * colours by height, transparency mode 1, cell 0, cells that

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "modules/PluginModules.h"
-#include "graphics/decoders/BmpDecoder.h"
 #include "core/Interpreter.h"
+#include "graphics/decoders/BmpDecoder.h"
+#include "modules/PluginModules.h"
 #include "platform/Bytes.h"
 
 namespace qandor {
@@ -76,8 +76,7 @@ void LoadSusie(Interpreter& in, DibSurface& out, const std::string& path, const 
   int result = getPicture(path.c_str(), 0, 0, &infoHandle, &bitsHandle, nullptr, 0);
   Block info(infoHandle), bits(bitsHandle);
   if (result != 0 || !info || !bits) return;
-  DecodeSusieResult(static_cast<const uint8_t*>(info.get()), static_cast<const uint8_t*>(bits.get()),
-                    out);
+  DecodeSusieResult(static_cast<const uint8_t*>(info.get()), static_cast<const uint8_t*>(bits.get()), out);
 }
 
 bool DecodeSusieResult(const uint8_t* bitmapInfo, const uint8_t* bits, DibSurface& out) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "graphics/Composition.h"
-#include "glyphs/MulTable.h"
 #include "core/Interpreter.h"
 #include "glyphs/GlyphBlend.h"
+#include "glyphs/MulTable.h"
+#include "graphics/Composition.h"
 
 namespace qandor {
 namespace {

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
+#include "events/PlayerInput.h"
 #include "graphics/Animation.h"
 #include "graphics/ButtonHitTest.h"
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "graphics/Sprites.h"
+#include "input/ClickWait.h"
+#include "input/LookbackViewer.h"
+#include "input/Wait.h"
 #include "persist/GlobalState.h"
 #include "script/ErrorReport.h"
-#include "input/Wait.h"
-#include "core/Interpreter.h"
-#include "events/MessagePump.h"
-#include "input/ClickWait.h"
 #include "text/LookbackRecord.h"
 #include "text/TextString.h"
 #include "text/TextWindow.h"
-#include "input/LookbackViewer.h"
-#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {

@@ -16,12 +16,12 @@ enum class ButtonWaitMode {
 };
 
 // The numbers a wait returns besides button ids.
-inline constexpr int32_t kButtonNone = 0;          // click beside every button; reset; skip in text mode
+inline constexpr int32_t kButtonNone = 0;  // click beside every button; reset; skip in text mode
 inline constexpr int32_t kButtonRightClick = -1;
-inline constexpr int32_t kButtonWheelUp = -2;      // also the time limit without `usewheel`
+inline constexpr int32_t kButtonWheelUp = -2;  // also the time limit without `usewheel`
 inline constexpr int32_t kButtonWheelDown = -3;
 inline constexpr int32_t kButtonLeftArea = -4;
-inline constexpr int32_t kButtonTimeOut = -5;      // with `usewheel`
+inline constexpr int32_t kButtonTimeOut = -5;  // with `usewheel`
 inline constexpr int32_t kButtonEscape = -10;
 inline constexpr int32_t kButtonSpace = -11;
 inline constexpr int32_t kButtonPageUp = -12;

@@ -4,21 +4,21 @@
 #include <string>
 
 #include "archive/ResourceLookup.h"
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
+#include "events/PlayerInput.h"
+#include "game/TitleReset.h"
 #include "graphics/Animation.h"
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "graphics/ImageTag.h"
-#include "persist/GlobalState.h"
+#include "input/LookbackViewer.h"
 #include "input/SystemMenu.h"
-#include "platform/Paths.h"
 #include "input/Wait.h"
-#include "core/Interpreter.h"
-#include "game/TitleReset.h"
-#include "events/PlayerInput.h"
-#include "events/MessagePump.h"
+#include "persist/GlobalState.h"
+#include "platform/Paths.h"
 #include "sound/Sound.h"
 #include "text/LookbackRecord.h"
-#include "input/LookbackViewer.h"
 
 namespace qandor {
 namespace {
@@ -106,13 +106,13 @@ class ShownCursor {
   ImageObject& Image() { return in_.text.click.cursors[in_.text.click.cursorKind - 1].cursorImage; }
   void Restore() {
     const ClickState& click = in_.text.click;
-    in_.graphics.displaySurface.BlitInto(click.cursorX, click.cursorY, width_, height_,
-                                         click.backingStore, 0, 0);
+    in_.graphics.displaySurface.BlitInto(click.cursorX, click.cursorY, width_, height_, click.backingStore, 0,
+                                         0);
   }
   void Present() {
     const ClickState& click = in_.text.click;
-    PresentDisplay(in_, Rect{click.cursorX, click.cursorY, click.cursorX + width_ - 1,
-                             click.cursorY + height_ - 1});
+    PresentDisplay(
+        in_, Rect{click.cursorX, click.cursorY, click.cursorX + width_ - 1, click.cursorY + height_ - 1});
   }
 
   Interpreter& in_;

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "archive/ResourceLookup.h"
-#include "graphics/Composition.h"
-#include "graphics/Effects.h"
-#include "graphics/ImageTag.h"
-#include "platform/Paths.h"
-#include "input/Wait.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
+#include "graphics/Composition.h"
+#include "graphics/Effects.h"
+#include "graphics/ImageTag.h"
+#include "input/Wait.h"
+#include "platform/Paths.h"
 #include "sound/Sound.h"
 #include "text/TextWindow.h"
 
@@ -223,9 +223,8 @@ void LookbackViewer::DrawPageText(const std::string& text) {
     }
     if (i + 1 >= text.size()) break;
     const int64_t right = int64_t{x} + w.fontWidth, bottom = int64_t{y} + w.fontHeight;
-    const bool inside = x >= 0 && y >= 0 && right < screenW && bottom < screenH &&
-                        x >= layer_.windowLeft && y >= layer_.windowTop &&
-                        right < layer_.windowRight && bottom < layer_.windowBottom;
+    const bool inside = x >= 0 && y >= 0 && right < screenW && bottom < screenH && x >= layer_.windowLeft &&
+                        y >= layer_.windowTop && right < layer_.windowRight && bottom < layer_.windowBottom;
     if (inside) {
       DrawCell(in_, style, static_cast<uint8_t>(text[i]), static_cast<uint8_t>(text[i + 1]),
                h_.lookbackColour, x, y, false);

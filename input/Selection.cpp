@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "graphics/Animation.h"
-#include "graphics/Composition.h"
-#include "graphics/Effects.h"
-#include "input/SystemMenu.h"
-#include "input/Wait.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
+#include "graphics/Animation.h"
+#include "graphics/Composition.h"
+#include "graphics/Effects.h"
+#include "input/LookbackViewer.h"
+#include "input/SystemMenu.h"
+#include "input/Wait.h"
 #include "sound/Sound.h"
 #include "text/LookbackRecord.h"
 #include "text/TextWindow.h"
-#include "input/LookbackViewer.h"
 
 namespace qandor {
 namespace {
@@ -99,8 +99,7 @@ void SelectionRun::MenuBlock() {
   const int centreX = in_.shell.screenWidth / 2;
   menuLeft_ = style_.menuLeft >= 0 ? style_.menuLeft : centreX - halfWidth;
   menuRight_ = style_.menuLeft >= 0 ? style_.menuLeft + 2 * halfWidth : centreX + halfWidth;
-  menuTop_ = style_.menuTop >= 0 ? style_.menuTop
-                                 : in_.shell.screenHeight / 2 - (Count() / 2) * look.pitchY;
+  menuTop_ = style_.menuTop >= 0 ? style_.menuTop : in_.shell.screenHeight / 2 - (Count() / 2) * look.pitchY;
 }
 
 Point SelectionRun::LineCorner(int line) const {
@@ -123,7 +122,8 @@ void SelectionRun::DrawLine(int line, int32_t colour) {
 }
 
 void SelectionRun::DrawAllLines() {
-  for (const std::string& line : lines_) longestBytes_ = std::max(longestBytes_, static_cast<int>(line.size()));
+  for (const std::string& line : lines_)
+    longestBytes_ = std::max(longestBytes_, static_cast<int>(line.size()));
   if (style_.menuTextMode) MenuBlock();
   TextPen pen = PenAt(in_, column_, row_);
   for (int i = 0; i < Count(); ++i) {

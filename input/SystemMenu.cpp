@@ -5,21 +5,21 @@
 #include <cstdio>
 #include <string>
 
-#include "graphics/Animation.h"
-#include "graphics/Composition.h"
-#include "graphics/Effects.h"
-#include "persist/SaveSlots.h"
-#include "script/Labels.h"
 #include "core/Interpreter.h"
 #include "core/MenuIds.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
+#include "game/SaveLoad.h"
+#include "graphics/Animation.h"
+#include "graphics/Composition.h"
+#include "graphics/Effects.h"
+#include "input/LookbackViewer.h"
+#include "input/Selection.h"
+#include "persist/SaveSlots.h"
+#include "script/Labels.h"
 #include "sound/Sound.h"
 #include "text/LookbackRecord.h"
-#include "input/Selection.h"
 #include "text/TextWindow.h"
-#include "game/SaveLoad.h"
-#include "input/LookbackViewer.h"
 
 namespace qandor {
 namespace {
@@ -78,8 +78,8 @@ SelectionStyle MenuStyle(const Interpreter& in) {
   const SystemMenuState& m = in.persist.systemMenu;
   SelectionStyle style;
   style.menuTextMode = true;
-  style.menuLook = MenuTextLook{m.menuFontWidth, m.menuFontHeight, m.menuPitchX, m.menuPitchY,
-                                m.menuBold, m.menuShadow, m.menuWindowColour};
+  style.menuLook = MenuTextLook{m.menuFontWidth, m.menuFontHeight, m.menuPitchX,      m.menuPitchY,
+                                m.menuBold,      m.menuShadow,     m.menuWindowColour};
   style.colourOn = m.menuColours[0];
   style.colourOff = m.menuColours[1];
   style.openSound = m.menuVoices[kVoiceOpen];
@@ -117,7 +117,7 @@ std::string SlotDate(Interpreter& in, int slot) {
 }
 
 struct SlotChoice {
-  int slot = -1;      // 0-based; -1 when cancelled
+  int slot = -1;     // 0-based; -1 when cancelled
   std::string name;  // for the confirmation
 };
 
@@ -135,8 +135,8 @@ SlotChoice SlotMenu(Interpreter& in, bool saving) {
   std::vector<bool> hasData;
   SelectionStyle style = MenuStyle(in);
   for (int i = 0; i < count; ++i) {
-    std::string name = p.slotLabel + (count > 9 && i < 9 ? "　" : "") +
-                       FullWidthDigits(std::to_string(i + 1));
+    std::string name =
+        p.slotLabel + (count > 9 && i < 9 ? "　" : "") + FullWidthDigits(std::to_string(i + 1));
     const bool data = SaveSlotExists(in, i + 1);
     lines.push_back(name + "　" + SlotDate(in, i + 1));
     names.push_back(std::move(name));
@@ -161,7 +161,8 @@ int Confirm(Interpreter& in, const std::string& message) {
   SelectionStyle style = MenuStyle(in);
   style.chooseSound.clear();  // yes and no have their own sounds
   const int w = in.shell.screenWidth, h = in.shell.screenHeight;
-  const int x = std::max<int64_t>(1, w / 2 - int64_t{static_cast<int64_t>(message.size())} * m.menuPitchX / 4);
+  const int x =
+      std::max<int64_t>(1, w / 2 - int64_t{static_cast<int64_t>(message.size())} * m.menuPitchX / 4);
   const int y = std::max<int64_t>(1, h / 2 - int64_t{2} * m.menuPitchY);
   style.fixedLines.push_back({message, x, y});
   const int chosen = RunMenu(in, {kYes, kNo}, style);

@@ -1,10 +1,10 @@
 #include "input/TextLinkWait.h"
 
-#include "graphics/Animation.h"
-#include "graphics/Effects.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
+#include "graphics/Animation.h"
+#include "graphics/Effects.h"
 
 namespace qandor {
 namespace {
@@ -48,7 +48,8 @@ void LinkWait::Hover(int x, int y) {
   GraphicsState& g = in_.graphics;
   if (hovered_ >= 0) {
     const Rect r = BoxOf(hovered_);
-    g.displaySurface.BlitInto(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, copy_, r.left, r.top);
+    g.displaySurface.BlitInto(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, copy_, r.left,
+                              r.top);
     PresentDisplay(in_, r);
   }
   hovered_ = now;

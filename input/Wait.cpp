@@ -2,22 +2,20 @@
 
 #include <cstdio>
 
-#include "graphics/Animation.h"
-#include "platform/Encoding.h"
-#include "script/ErrorReport.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
+#include "graphics/Animation.h"
+#include "platform/Encoding.h"
+#include "script/ErrorReport.h"
 
 namespace qandor {
 namespace {
 
 // True once the clock has reached `deadline`; correct across the wrap of the
 // 32-bit millisecond clock.
-bool Reached(uint32_t now, uint32_t deadline) {
-  return static_cast<int32_t>(now - deadline) >= 0;
-}
+bool Reached(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
 
 bool SkipKeyHeld(Interpreter& in) {
   if (!in.platform.IsForeground()) return false;
@@ -49,7 +47,7 @@ void WaitMs(Interpreter& in, int32_t ms, bool clickable) {
   WaitAnimations animations(in, deadline);
   while (!Reached(in.platform.Now(), deadline)) {
     const bool handled = PumpOneMessageUntil(in, animations.WakeUp());  // handles one message
-    if (in.shell.quitRequested) return;         // the player confirmed ending the program
+    if (in.shell.quitRequested) return;  // the player confirmed ending the program
     if (handled && clickable) {
       if (in.shell.lastMessage == WM_LBUTTONUP) return;
       if (SkipKeyHeld(in)) return;

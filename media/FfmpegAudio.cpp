@@ -1,7 +1,7 @@
-#include "sound/MediaDecoder.h"
 #include "media/MediaInput.h"
 #include "media/MediaParts.h"
 #include "platform/Bytes.h"
+#include "sound/MediaDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,8 +27,8 @@ SwrContext* MakeResampler(const AVChannelLayout* inLayout, AVSampleFormat inForm
   SwrContext* swr = nullptr;
   AVChannelLayout input{};
   if (av_channel_layout_copy(&input, inLayout) < 0) return nullptr;
-  int rc = swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &input, inFormat, inRate, 0,
-                               nullptr);
+  int rc =
+      swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &input, inFormat, inRate, 0, nullptr);
   int inputChannels = input.nb_channels;
   av_channel_layout_uninit(&input);
   if (rc < 0) return nullptr;
@@ -90,8 +90,7 @@ struct AudioDecoding {
   }
 
   bool Matches(const AVFrame& f) const {
-    return f.sample_rate == inRate && f.format == inFormat &&
-           f.ch_layout.nb_channels == inLayout.nb_channels;
+    return f.sample_rate == inRate && f.format == inFormat && f.ch_layout.nb_channels == inLayout.nb_channels;
   }
 
   // A new resampler from the given input; false when it cannot convert.
@@ -166,7 +165,8 @@ std::unique_ptr<MediaAudioStream> OpenFfmpegAudio(const std::string& path, std::
     error = "unsupported sample rate " + std::to_string(impl->codec->sample_rate) + " Hz";
     return nullptr;
   }
-  bool converts = impl->Reconfigure(impl->codec->ch_layout, impl->codec->sample_fmt, impl->codec->sample_rate);
+  bool converts =
+      impl->Reconfigure(impl->codec->ch_layout, impl->codec->sample_fmt, impl->codec->sample_rate);
   impl->packet = av_packet_alloc();
   impl->frame = av_frame_alloc();
   if (!converts || !impl->packet || !impl->frame) {
@@ -195,8 +195,7 @@ bool FfmpegAudioStream::Refill() {
           break;
         }
       }
-      Convert(m.swr, const_cast<const uint8_t**>(m.frame->extended_data), m.frame->nb_samples,
-              m.pending);
+      Convert(m.swr, const_cast<const uint8_t**>(m.frame->extended_data), m.frame->nb_samples, m.pending);
       av_frame_unref(m.frame);
       continue;
     }
@@ -257,16 +256,14 @@ bool FfmpegAudioStream::Rewind() {
 }
 
 bool ConvertPcmWithFfmpeg(const WaveChunks& format, const uint8_t* data, size_t bytes, PcmClip& out,
-                std::string& error) {
+                          std::string& error) {
   AVSampleFormat sampleFormat;
   switch (format.bitsPerSample) {
     case 8: sampleFormat = AV_SAMPLE_FMT_U8; break;
     case 16: sampleFormat = AV_SAMPLE_FMT_S16; break;
     case 32: sampleFormat = AV_SAMPLE_FMT_S32; break;
     case 24: sampleFormat = AV_SAMPLE_FMT_S32; break;  // widened below
-    default:
-      error = "unsupported PCM sample size " + std::to_string(format.bitsPerSample);
-      return false;
+    default: error = "unsupported PCM sample size " + std::to_string(format.bitsPerSample); return false;
   }
   if (format.channels < 1 || format.channels > 8 ||
       !PlausibleSampleRate(static_cast<int>(std::min<uint32_t>(format.sampleRate, 1u << 30)))) {
@@ -294,8 +291,8 @@ bool ConvertPcmWithFfmpeg(const WaveChunks& format, const uint8_t* data, size_t 
     return false;
   }
   out.samples.clear();
-  out.samples.reserve(static_cast<size_t>(
-      2 * (static_cast<double>(frames) * kAudioRate / format.sampleRate + 64)));
+  out.samples.reserve(
+      static_cast<size_t>(2 * (static_cast<double>(frames) * kAudioRate / format.sampleRate + 64)));
   const size_t kChunk = 65536;
   size_t step = (format.bitsPerSample == 24 ? 4 : sampleBytes) * format.channels;
   bool ok = true;

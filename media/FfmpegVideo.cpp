@@ -1,6 +1,6 @@
-#include "video/VideoDecoder.h"
 #include "media/MediaInput.h"
 #include "media/MediaParts.h"
+#include "video/VideoDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,7 +34,7 @@ struct VideoDecoding {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;     // the current frame
   AVFrame* incoming = nullptr;  // the decoder's next one
-  AVFrame* scaled = nullptr;  // top-down BGR scratch of the scaler
+  AVFrame* scaled = nullptr;    // top-down BGR scratch of the scaler
   int streamIndex = -1;
   AVRational timeBase{1, 1000};
   int64_t origin = 0;  // in the stream's time base: time 0 of the video
@@ -159,9 +159,8 @@ struct VideoDecoding {
       origin = stream.start_time;
     }
     if (origin < INT64_MIN / 4 || origin > INT64_MAX / 4) origin = 0;
-    AVRational rate = stream.avg_frame_rate.num > 0 && stream.avg_frame_rate.den > 0
-                          ? stream.avg_frame_rate
-                          : stream.r_frame_rate;
+    AVRational rate = stream.avg_frame_rate.num > 0 && stream.avg_frame_rate.den > 0 ? stream.avg_frame_rate
+                                                                                     : stream.r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
       durationMs = std::clamp<int64_t>(av_rescale(1000, rate.den, rate.num), 1, 1000);
     }
@@ -268,8 +267,8 @@ struct VideoDecoding {
     }
     const auto source = static_cast<AVPixelFormat>(frame->format);
     if (!sws_isSupportedInput(source)) return false;
-    sws = sws_getCachedContext(sws, frame->width, frame->height, source, width, height,
-                               AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    sws = sws_getCachedContext(sws, frame->width, frame->height, source, width, height, AV_PIX_FMT_BGR24,
+                               SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws) return false;
     if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize) <= 0) {
       return false;

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "sound/MidiSynth.h"
 #include "media/MediaParts.h"
+#include "sound/MidiSynth.h"
 
 namespace qandor {
 namespace {
@@ -130,7 +130,8 @@ std::shared_ptr<MidiSynth> CreateFluidSynth(const std::string& font, std::string
 
 bool IsMidiFileForFluidSynth(const std::string& path) { return fluid_is_midifile(path.c_str()) != 0; }
 
-std::unique_ptr<StreamSource> FluidMidiSynth::OpenFile(const std::string& path, bool loop, std::string& error) {
+std::unique_ptr<StreamSource> FluidMidiSynth::OpenFile(const std::string& path, bool loop,
+                                                       std::string& error) {
   std::string bytes;
   if (!ReadMidiBytes(path, bytes)) {
     error = "cannot be read";

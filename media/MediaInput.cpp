@@ -28,8 +28,8 @@ int OpenOnlyTheGameFile(AVFormatContext* format, AVIOContext** pb, const char* u
 
 // Demuxers that read other files or addresses named inside the file.
 bool NamesOtherInputs(const char* name) {
-  static const char* const kLists[] = {"concat", "hls",  "dash", "imf",         "image2",
-                                       "sdp",    "rtp",  "rtsp", "sap",         "webm_dash_manifest",
+  static const char* const kLists[] = {"concat",   "hls",        "dash", "imf", "image2",
+                                       "sdp",      "rtp",        "rtsp", "sap", "webm_dash_manifest",
                                        "avisynth", "vapoursynth"};
   for (const char* list : kLists) {
     if (std::strcmp(name, list) == 0) return true;

@@ -2,8 +2,8 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-#include "modules/MediaModule.h"
 #include "media/MediaParts.h"
+#include "modules/MediaModule.h"
 
 namespace {
 
@@ -19,12 +19,8 @@ extern "C" __attribute__((visibility("default"))) const qandor::MediaModuleApi* 
   static const bool limited = (av_max_alloc(kMaxFfmpegBlock), true);
   (void)limited;
   static const qandor::MediaModuleApi api = {
-      qandor::kMediaModuleVersion,
-      qandor::OpenFfmpegAudio,
-      qandor::ConvertPcmWithFfmpeg,
-      qandor::OpenFfmpegVideo,
-      qandor::OpenFfmpegVideoMemory,
-      qandor::CreateFluidSynth,
+      qandor::kMediaModuleVersion,     qandor::OpenFfmpegAudio,       qandor::ConvertPcmWithFfmpeg,
+      qandor::OpenFfmpegVideo,         qandor::OpenFfmpegVideoMemory, qandor::CreateFluidSynth,
       qandor::IsMidiFileForFluidSynth,
   };
   return &api;

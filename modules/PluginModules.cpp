@@ -6,8 +6,8 @@
 #include <climits>
 
 #include "core/ArchiveState.h"
-#include "platform/Paths.h"
 #include "modules/MediaModule.h"
+#include "platform/Paths.h"
 
 namespace qandor {
 
@@ -40,8 +40,6 @@ void* LoadPluginModule(ArchiveState& state, const std::string& dllPath) {
   return handle;
 }
 
-void* FindPluginFunction(void* module, const char* name) {
-  return module ? dlsym(module, name) : nullptr;
-}
+void* FindPluginFunction(void* module, const char* name) { return module ? dlsym(module, name) : nullptr; }
 
 }  // namespace qandor

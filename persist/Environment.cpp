@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "persist/StateFiles.h"
 #include "core/Interpreter.h"
 #include "core/MenuIds.h"
 #include "events/MessagePump.h"
+#include "persist/StateFiles.h"
 
 namespace qandor {
 namespace {

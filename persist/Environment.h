@@ -18,7 +18,7 @@ struct EnvironmentRecord {
   int32_t waveOn = 1;
   int32_t textSpeedChoice = 1;  // 0 slow, 1 middle, 2 fast
   int32_t clickPage = 0;
-  std::string fontName;        // Shift-JIS face of the font menu
+  std::string fontName;  // Shift-JIS face of the font menu
   int32_t cdOn = 1;
   std::string cdDrive;
   int32_t voiceAttenuation = 0;

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/Interpreter.h"
 #include "persist/Environment.h"
 #include "persist/StateFiles.h"
 #include "platform/Paths.h"
 #include "platform/TemporaryFiles.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -138,7 +138,8 @@ void WriteGlobalStateFiles(Interpreter& in) {
   WriteEnvironment(in);
   const std::vector<uint8_t>& marks = in.persist.readMarks;
   if (!marks.empty())
-    WriteStateFile(in, kReadMarkFile, std::string_view(reinterpret_cast<const char*>(marks.data()), marks.size()));
+    WriteStateFile(in, kReadMarkFile,
+                   std::string_view(reinterpret_cast<const char*>(marks.data()), marks.size()));
   if (in.vars.globalOn) WriteStateFile(in, kGlobalFile, EncodeGlobalVariables(in.vars));
   if (in.persist.labelLogOn)
     WriteStateFile(in, kLabelLogFile, EncodeLog(in.persist.labelLog.Names(), in.script.datKey));

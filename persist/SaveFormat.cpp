@@ -83,9 +83,9 @@ bool SerialiseFields(Serialiser& s, SaveFields& f, size_t arrayElements) {
   s.U32(f.windowEffect);
   s.U32(f.windowEffectDuration);
   s.String(f.windowEffectMask);
-  for (int32_t* v : {&f.textX, &f.textY, &f.columns, &f.rows, &f.fontWidth, &f.fontHeight, &f.pitchX,
-                     &f.pitchY, &f.windowColour, &f.textSpeed, &f.windowLeft, &f.windowTop,
-                     &f.windowRight, &f.windowBottom})
+  for (int32_t* v :
+       {&f.textX, &f.textY, &f.columns, &f.rows, &f.fontWidth, &f.fontHeight, &f.pitchX, &f.pitchY,
+        &f.windowColour, &f.textSpeed, &f.windowLeft, &f.windowTop, &f.windowRight, &f.windowBottom})
     s.U32(*v);
   s.String(f.windowImageFile);
   s.U32(f.cursors[0].relative);

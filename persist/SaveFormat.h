@@ -136,7 +136,7 @@ struct DecodedSave {
   SaveTail tail;
   bool complete = false;        // every field was there
   bool fieldsComplete = false;  // fields 1 to 77 were there (the tail may be cut)
-  bool callStackValid = true;  // the depth was within 0..1000
+  bool callStackValid = true;   // the depth was within 0..1000
 };
 DecodedSave DecodeSave(std::string_view bytes, size_t arrayElements);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Interpreter.h"
 #include "persist/SaveFormat.h"
 #include "persist/SaveState.h"
 #include "script/ScriptLoader.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <ctime>
 
+#include "core/Interpreter.h"
 #include "persist/SavePoint.h"
 #include "persist/StateFiles.h"
 #include "platform/Paths.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "script/Variables.h"
 #include "core/Interpreter.h"
+#include "script/Variables.h"
 
 namespace qandor {
 size_t DeclaredArrayElements(const VariableState& vars) {

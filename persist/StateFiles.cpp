@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -58,9 +58,7 @@ std::string FallbackStateFolder(const std::string& gameFolder) {
   return base + "/qandor/" + name + hash;
 }
 
-bool StateFilesInFallback(const Interpreter& in) {
-  return ::access(GameFolder(in).c_str(), W_OK) != 0;
-}
+bool StateFilesInFallback(const Interpreter& in) { return ::access(GameFolder(in).c_str(), W_OK) != 0; }
 
 std::string StateFileForReading(const Interpreter& in, std::string_view name) {
   if (StateFilesInFallback(in)) {

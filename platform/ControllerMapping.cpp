@@ -9,18 +9,15 @@ ControllerInput TranslateControllerButton(ControllerButton button, bool down, Po
   const int32_t at = MakeLParam(pointer.x, pointer.y);
   auto key = [&](int virtualKey) {
     input.heldKey = virtualKey;
-    input.messages.push_back(
-        {down ? WM_KEYDOWN : WM_KEYUP, static_cast<uint32_t>(virtualKey), 0});
+    input.messages.push_back({down ? WM_KEYDOWN : WM_KEYUP, static_cast<uint32_t>(virtualKey), 0});
   };
   switch (button) {
     case ControllerButton::A:
-      input.messages.push_back(down ? Message{WM_LBUTTONDOWN, MK_LBUTTON, at}
-                                    : Message{WM_LBUTTONUP, 0, at});
+      input.messages.push_back(down ? Message{WM_LBUTTONDOWN, MK_LBUTTON, at} : Message{WM_LBUTTONUP, 0, at});
       break;
     case ControllerButton::B:
     case ControllerButton::Start:
-      input.messages.push_back(down ? Message{WM_RBUTTONDOWN, MK_RBUTTON, at}
-                                    : Message{WM_RBUTTONUP, 0, at});
+      input.messages.push_back(down ? Message{WM_RBUTTONDOWN, MK_RBUTTON, at} : Message{WM_RBUTTONUP, 0, at});
       break;
     case ControllerButton::LeftShoulder:
     case ControllerButton::RightShoulder:

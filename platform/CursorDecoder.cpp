@@ -18,24 +18,18 @@ class ByteReader {
   uint16_t U16(uint64_t at) const { return ReadLe16(At(at)); }
   uint32_t U32(uint64_t at) const { return ReadLe32(At(at)); }
   int32_t I32(uint64_t at) const { return static_cast<int32_t>(U32(at)); }
-  std::string_view Sub(uint64_t offset, uint64_t length) const {
-    return bytes_.substr(offset, length);
-  }
+  std::string_view Sub(uint64_t offset, uint64_t length) const { return bytes_.substr(offset, length); }
 
  private:
-  const uint8_t* At(uint64_t at) const {
-    return reinterpret_cast<const uint8_t*>(bytes_.data()) + at;
-  }
+  const uint8_t* At(uint64_t at) const { return reinterpret_cast<const uint8_t*>(bytes_.data()) + at; }
   std::string_view bytes_;
 };
 
-uint64_t RowStride(uint64_t width, uint64_t bitsPerPixel) {
-  return (width * bitsPerPixel + 31) / 32 * 4;
-}
+uint64_t RowStride(uint64_t width, uint64_t bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
 struct DibLayout {
   int width = 0;
-  int height = 0;     // height of the colour image (without the mask)
+  int height = 0;  // height of the colour image (without the mask)
   bool bottomUp = true;
   int bitsPerPixel = 0;
   uint64_t paletteAt = 0;
@@ -68,11 +62,14 @@ std::optional<DibLayout> ReadDibHeader(const ByteReader& r, uint64_t at, bool wi
   dib.width = width;
   dib.height = height;
   switch (dib.bitsPerPixel) {
-    case 1: case 4: case 8:
+    case 1:
+    case 4:
+    case 8:
       dib.paletteCount = colorsUsed != 0 ? colorsUsed : (1u << dib.bitsPerPixel);
       if (dib.paletteCount > (1u << dib.bitsPerPixel)) return std::nullopt;
       break;
-    case 24: case 32: dib.paletteCount = 0; break;
+    case 24:
+    case 32: dib.paletteCount = 0; break;
     default: return std::nullopt;
   }
   dib.paletteAt = at + headerSize;
@@ -115,7 +112,10 @@ CursorImage DecodeDib(const ByteReader& r, const DibLayout& dib, bool withMask) 
   if (dib.bitsPerPixel == 32) {
     for (int row = 0; row < dib.height && !hasAlpha; ++row)
       for (int x = 0; x < dib.width; ++x)
-        if (StoredPixel(r, dib, x, row) >> 24) { hasAlpha = true; break; }
+        if (StoredPixel(r, dib, x, row) >> 24) {
+          hasAlpha = true;
+          break;
+        }
   }
   uint64_t maskAt = dib.pixelsAt + RowStride(dib.width, dib.bitsPerPixel) * dib.height;
   uint64_t maskStride = RowStride(dib.width, 1);

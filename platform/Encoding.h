@@ -10,9 +10,7 @@
 namespace qandor {
 
 // A lead byte of a two-byte Shift-JIS character (0x81..0x9F, 0xE0..0xFC).
-inline bool IsSjisLeadByte(uint8_t c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+inline bool IsSjisLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 inline bool IsSjisLeadByte(char c) { return IsSjisLeadByte(static_cast<uint8_t>(c)); }
 
 // Bytes that do not convert are replaced by '?'; the result is always valid.

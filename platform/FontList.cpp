@@ -22,8 +22,7 @@ bool IsOutlineFont(FcPattern* font) {
 
 bool IsFixedOrDualPitch(FcPattern* font) {
   int spacing = FC_PROPORTIONAL;
-  return FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
-         spacing >= FC_DUAL;
+  return FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL;
 }
 
 bool SpeaksJapanese(FcPattern* font) {
@@ -38,15 +37,13 @@ std::vector<std::string> ListTextFaces() {
   std::vector<std::string> faces;
   if (!FcInit()) return faces;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects =
-      FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, FC_FONTFORMAT, FC_SPACING, FC_LANG, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, FC_FONTFORMAT, FC_SPACING, FC_LANG, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   std::set<std::string> japanese, others;
   for (int i = 0; set && i < set->nfont; ++i) {
     FcPattern* font = set->fonts[i];
     std::string family = StringOf(font, FC_FAMILY);
-    if (family.empty() || family[0] == '@' || !IsOutlineFont(font) || !IsFixedOrDualPitch(font))
-      continue;
+    if (family.empty() || family[0] == '@' || !IsOutlineFont(font) || !IsFixedOrDualPitch(font)) continue;
     (SpeaksJapanese(font) ? japanese : others).insert(family);
   }
   faces.assign(japanese.begin(), japanese.end());

@@ -15,7 +15,7 @@ constexpr uint32_t kMinimumTimerPeriod = 10;
 MessageBoxAnswer FitAnswer(MessageBoxAnswer answer, MessageBoxKind kind) {
   if (kind == MessageBoxKind::Ok) return MessageBoxAnswer::Ok;
   return (answer == MessageBoxAnswer::Yes || answer == MessageBoxAnswer::Ok) ? MessageBoxAnswer::Yes
-                                                                            : MessageBoxAnswer::No;
+                                                                             : MessageBoxAnswer::No;
 }
 
 }  // namespace
@@ -178,8 +178,7 @@ void HeadlessPlatform::NotifyPlayer(const std::string& textUtf8, const std::stri
   std::fprintf(stderr, "qandor: %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
 }
 
-MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& textUtf8,
-                                                  const std::string& captionUtf8,
+MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
                                                   MessageBoxKind kind, MessageBoxIcon icon) {
   (void)icon;
   DeliverDue();
@@ -196,7 +195,8 @@ MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& textUtf8,
 void HeadlessPlatform::ReplayMenuClick(const std::string& pathUtf8) {
   int id = MenuIdAtPath(menuBar_, pathUtf8);
   if (id == 0) {
-    if (report_) std::fprintf(report_, "qandor: menu \"%s\": no such item in the menu bar\n", pathUtf8.c_str());
+    if (report_)
+      std::fprintf(report_, "qandor: menu \"%s\": no such item in the menu bar\n", pathUtf8.c_str());
     return;
   }
   queue_.Post({WM_COMMAND, static_cast<uint32_t>(id), 0});

@@ -1,9 +1,9 @@
 // The backend without a window or devices. Its clock is virtual: Sleep(ms)
 // only advances it, so long waits take no real time and every run is
 // deterministic. Statements cost virtual time too (StatementSlice), so a
-// loop that never waits still reaches a time limit. Input comes from a replay (platform/Replay.h); window timers
-// tick in virtual time; message boxes and the input dialog are answered from
-// the replay, and an unanswered one is printed to standard error.
+// loop that never waits still reaches a time limit. Input comes from a replay (platform/Replay.h); window
+// timers tick in virtual time; message boxes and the input dialog are answered from the replay, and an
+// unanswered one is printed to standard error.
 #pragma once
 
 #include <cstdio>

@@ -24,8 +24,7 @@ bool MessageQueue::Contains(uint32_t id, uint32_t wParam) const {
 }
 
 bool MessageQueue::OnlyTimerTicks() const {
-  return std::all_of(messages_.begin(), messages_.end(),
-                     [](const Message& m) { return m.id == WM_TIMER; });
+  return std::all_of(messages_.begin(), messages_.end(), [](const Message& m) { return m.id == WM_TIMER; });
 }
 
 void MessageQueue::PostTimerTick(uint32_t timerId) {
@@ -33,8 +32,7 @@ void MessageQueue::PostTimerTick(uint32_t timerId) {
 }
 
 void MessageQueue::RemoveTimerTicks(uint32_t timerId) {
-  std::erase_if(messages_,
-                [timerId](const Message& m) { return m.id == WM_TIMER && m.wParam == timerId; });
+  std::erase_if(messages_, [timerId](const Message& m) { return m.id == WM_TIMER && m.wParam == timerId; });
 }
 
 }  // namespace qandor

@@ -2,17 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <unordered_map>
 
 #include "platform/Encoding.h"
 #include "platform/TemporaryFiles.h"

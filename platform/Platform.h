@@ -85,8 +85,7 @@ struct Message {
 };
 
 inline int32_t MakeLParam(int x, int y) {
-  return static_cast<int32_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
-                              static_cast<uint32_t>(x & 0xFFFF));
+  return static_cast<int32_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
 }
 inline int LParamX(int32_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 inline int LParamY(int32_t lParam) {
@@ -236,9 +235,8 @@ class Platform {
   // Modal message box, answered by the player. The window timer keeps
   // delivering WM_TIMER to the engine only through the queue, so the engine
   // decides what runs while the box is open.
-  virtual MessageBoxAnswer ShowMessageBox(const std::string& textUtf8,
-                                          const std::string& captionUtf8, MessageBoxKind kind,
-                                          MessageBoxIcon icon) = 0;
+  virtual MessageBoxAnswer ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
+                                          MessageBoxKind kind, MessageBoxIcon icon) = 0;
   // Tells the player of a problem the game goes on after (a state file that
   // could not be written): a message box with OK, answered by no replay.
   virtual void NotifyPlayer(const std::string& textUtf8, const std::string& captionUtf8) {

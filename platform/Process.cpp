@@ -63,8 +63,7 @@ ExecRequest PrepareExec(const std::vector<std::string>& argv,
 
 }  // namespace
 
-bool StartProgram(const std::vector<std::string>& argv,
-                  const std::vector<std::string>& extraEnvironment) {
+bool StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment) {
   if (argv.empty() || argv[0].empty()) return false;
   ExecRequest request = PrepareExec(argv, extraEnvironment);
 

@@ -50,12 +50,12 @@ bool ParseInteger(std::string_view word, T& out, T lowest, T highest) {
 
 bool KeyByName(std::string_view name, int& vk) {
   static const std::pair<std::string_view, int> kKeys[] = {
-      {"ctrl", VK_CONTROL}, {"alt", VK_MENU},    {"shift", VK_SHIFT},   {"esc", VK_ESCAPE},
-      {"space", VK_SPACE},  {"enter", VK_RETURN}, {"up", VK_UP},        {"down", VK_DOWN},
-      {"left", VK_LEFT},    {"right", VK_RIGHT},  {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT},
-      {"tab", VK_TAB},      {"lbutton", VK_LBUTTON}, {"f1", VK_F1},     {"f2", VK_F1 + 1},
-      {"f3", VK_F1 + 2},    {"f4", VK_F1 + 3},    {"f5", VK_F1 + 4},    {"f6", VK_F1 + 5},
-      {"f7", VK_F1 + 6},    {"f8", VK_F1 + 7},    {"f9", VK_F1 + 8},    {"f10", VK_F1 + 9},
+      {"ctrl", VK_CONTROL}, {"alt", VK_MENU},        {"shift", VK_SHIFT},  {"esc", VK_ESCAPE},
+      {"space", VK_SPACE},  {"enter", VK_RETURN},    {"up", VK_UP},        {"down", VK_DOWN},
+      {"left", VK_LEFT},    {"right", VK_RIGHT},     {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT},
+      {"tab", VK_TAB},      {"lbutton", VK_LBUTTON}, {"f1", VK_F1},        {"f2", VK_F1 + 1},
+      {"f3", VK_F1 + 2},    {"f4", VK_F1 + 3},       {"f5", VK_F1 + 4},    {"f6", VK_F1 + 5},
+      {"f7", VK_F1 + 6},    {"f8", VK_F1 + 7},       {"f9", VK_F1 + 8},    {"f10", VK_F1 + 9},
       {"f11", VK_F1 + 10},  {"f12", VK_F1 + 11}};
   for (const auto& [keyName, code] : kKeys)
     if (keyName == name) {
@@ -82,7 +82,7 @@ bool ParsePosition(std::string_view& rest, ReplayEvent& event) {
 // Parses the arguments of one event; returns an error text or "".
 std::string ParseArguments(std::string_view name, std::string_view rest, ReplayEvent& event) {
   if (name == "type" || name == "folder" || name == "menuclick") {
-    event.kind = name == "type" ? ReplayKind::Type
+    event.kind = name == "type"     ? ReplayKind::Type
                  : name == "folder" ? ReplayKind::Folder
                                     : ReplayKind::MenuClick;
     event.text = std::string(TrimBlanks(rest));
@@ -101,14 +101,13 @@ std::string ParseArguments(std::string_view name, std::string_view rest, ReplayE
   } else {
     rest = CutComment(rest);
     if (name == "move" || name == "click" || name == "rclick") {
-      event.kind = name == "move" ? ReplayKind::Move
+      event.kind = name == "move"    ? ReplayKind::Move
                    : name == "click" ? ReplayKind::Click
                                      : ReplayKind::RightClick;
       if (!ParsePosition(rest, event)) return std::string(name) + " needs X Y";
     } else if (name == "wheel") {
       event.kind = ReplayKind::Wheel;
-      if (!ParseInteger<int>(NextWord(rest), event.value, -32768, 32767))
-        return "wheel needs a delta N";
+      if (!ParseInteger<int>(NextWord(rest), event.value, -32768, 32767)) return "wheel needs a delta N";
     } else if (name == "key") {
       event.kind = ReplayKind::Key;
       if (!KeyByName(NextWord(rest), event.value)) return "unknown key name";
@@ -142,10 +141,11 @@ std::string ParseArguments(std::string_view name, std::string_view rest, ReplayE
       event.down = state == "on";
     } else if (name == "answer") {
       event.kind = ReplayKind::Answer;
-      if (!AnswerByWord(NextWord(rest), event.answer))
-        return "answer needs yes, no, ok or cancel";
+      if (!AnswerByWord(NextWord(rest), event.answer)) return "answer needs yes, no, ok or cancel";
     } else if (name == "shot" || name == "wshot" || name == "dump") {
-      event.kind = name == "shot" ? ReplayKind::Shot : name == "wshot" ? ReplayKind::WindowShot : ReplayKind::Dump;
+      event.kind = name == "shot"    ? ReplayKind::Shot
+                   : name == "wshot" ? ReplayKind::WindowShot
+                                     : ReplayKind::Dump;
       event.text = std::string(TrimBlanks(rest));
       if (event.text.empty()) return std::string(name) + " needs a file name";
       return "";
@@ -316,37 +316,24 @@ void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
     case ReplayKind::Key: {
       // With Alt held (or for Alt itself) Windows sends the system-key forms.
       bool system = event.value == VK_MENU || target.ReplayKeyDown(VK_MENU);
-      uint32_t id = event.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                               : (system ? WM_SYSKEYUP : WM_KEYUP);
+      uint32_t id = event.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
       target.SetReplayKey(event.value, event.down);
       target.PostReplayMessage({id, static_cast<uint32_t>(event.value), 0});
       break;
     }
-    case ReplayKind::Char:
-      target.PostReplayMessage({WM_CHAR, static_cast<uint32_t>(event.value), 0});
-      break;
+    case ReplayKind::Char: target.PostReplayMessage({WM_CHAR, static_cast<uint32_t>(event.value), 0}); break;
     case ReplayKind::Menu:
       target.PostReplayMessage({WM_COMMAND, static_cast<uint32_t>(event.value), 0});
       break;
-    case ReplayKind::Close:
-      target.PostReplayMessage({WM_CLOSE, 0, 0});
-      break;
-    case ReplayKind::DebugClose:
-      target.PostReplayMessage({kDebugWindowClosed, 0, 0});
-      break;
-    case ReplayKind::DebugStep:
-      target.PostReplayMessage({kDebugStepChecked, event.down ? 1u : 0u, 0});
-      break;
-    case ReplayKind::Answer:
-      answers_.push_back(event.answer);
-      break;
+    case ReplayKind::Close: target.PostReplayMessage({WM_CLOSE, 0, 0}); break;
+    case ReplayKind::DebugClose: target.PostReplayMessage({kDebugWindowClosed, 0, 0}); break;
+    case ReplayKind::DebugStep: target.PostReplayMessage({kDebugStepChecked, event.down ? 1u : 0u, 0}); break;
+    case ReplayKind::Answer: answers_.push_back(event.answer); break;
     case ReplayKind::Type:
     case ReplayKind::Slider:
     case ReplayKind::Folder:
     case ReplayKind::DialogOk:
-    case ReplayKind::DialogCancel:
-      dialogInputs_.push_back(event);
-      break;
+    case ReplayKind::DialogCancel: dialogInputs_.push_back(event); break;
     case ReplayKind::Button: {
       ControllerInput input = TranslateControllerButton(static_cast<ControllerButton>(event.value),
                                                         event.down, target.ReplayPointer());
@@ -354,18 +341,10 @@ void ReplayPlayer::Deliver(const ReplayEvent& event, ReplayTarget& target) {
       for (const Message& m : input.messages) target.PostReplayMessage(m);
       break;
     }
-    case ReplayKind::Shot:
-      target.ReplayShot(event.text);
-      break;
-    case ReplayKind::WindowShot:
-      target.ReplayWindowShot(event.text);
-      break;
-    case ReplayKind::MenuClick:
-      target.ReplayMenuClick(event.text);
-      break;
-    case ReplayKind::Dump:
-      target.ReplayDump(event.text);
-      break;
+    case ReplayKind::Shot: target.ReplayShot(event.text); break;
+    case ReplayKind::WindowShot: target.ReplayWindowShot(event.text); break;
+    case ReplayKind::MenuClick: target.ReplayMenuClick(event.text); break;
+    case ReplayKind::Dump: target.ReplayDump(event.text); break;
   }
 }
 

@@ -17,20 +17,39 @@
 namespace qandor {
 
 enum class ReplayKind {
-  Move, Click, RightClick, Wheel, Key, Char, Menu, Close, Answer, Type, Shot, WindowShot, Dump,
-  Slider, Folder, DialogOk, DialogCancel, Button, MenuClick, DebugClose, DebugStep
+  Move,
+  Click,
+  RightClick,
+  Wheel,
+  Key,
+  Char,
+  Menu,
+  Close,
+  Answer,
+  Type,
+  Shot,
+  WindowShot,
+  Dump,
+  Slider,
+  Folder,
+  DialogOk,
+  DialogCancel,
+  Button,
+  MenuClick,
+  DebugClose,
+  DebugStep
 };
 
 struct ReplayEvent {
   uint32_t time = 0;
   ReplayKind kind = ReplayKind::Move;
-  int x = 0, y = 0;        // move, click, rclick; slider: its index
-  int value = 0;           // wheel delta, virtual-key code, character code, menu id,
-                           // slider value, controller button
-  bool down = false;       // key
+  int x = 0, y = 0;                                // move, click, rclick; slider: its index
+  int value = 0;                                   // wheel delta, virtual-key code, character code, menu id,
+                                                   // slider value, controller button
+  bool down = false;                               // key
   MessageBoxAnswer answer = MessageBoxAnswer::Ok;  // answer
-  std::string text;        // type, folder and menuclick (UTF-8), shot and dump (file name)
-  int line = 0;            // line in the replay file
+  std::string text;  // type, folder and menuclick (UTF-8), shot and dump (file name)
+  int line = 0;      // line in the replay file
 };
 
 // Parses a whole replay file. On a malformed line returns false and sets

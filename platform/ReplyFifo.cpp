@@ -36,8 +36,8 @@ ReplyFifo::ReplyFifo(const std::string& folder) {
   // A name of this process that is not in use yet.
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = base + "reply-" + std::to_string(getpid()) + "-" +
-                            std::to_string(counter++) + ".fifo";
+    std::string candidate =
+        base + "reply-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".fifo";
     if (mkfifo(candidate.c_str(), 0600) == 0) {
       path_ = candidate;
       break;

@@ -21,8 +21,8 @@ bool WavWriter::Open(const std::string& path, int rate) {
 
 void WavWriter::WriteHeader() {
   // A RIFF file cannot describe more than 4 GiB: the sizes stop growing there.
-  uint32_t data = static_cast<uint32_t>(
-      std::min<uint64_t>(dataBytes_, std::numeric_limits<uint32_t>::max() - 36));
+  uint32_t data =
+      static_cast<uint32_t>(std::min<uint64_t>(dataBytes_, std::numeric_limits<uint32_t>::max() - 36));
   uint8_t header[44];
   std::memcpy(header, "RIFF", 4);
   WriteLe32(header + 4, 36 + data);

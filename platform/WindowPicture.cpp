@@ -21,7 +21,8 @@ void WindowPicture::Take(const PixelView& picture, const Rect& r) {
   const size_t bytes = static_cast<size_t>(right - left + 1) * 3;
   for (int y = top; y <= bottom; ++y) {
     const size_t row = static_cast<size_t>(height_ - 1 - y);
-    std::memcpy(bits_.data() + row * stride_ + left * 3, picture.bits + row * picture.stride + left * 3, bytes);
+    std::memcpy(bits_.data() + row * stride_ + left * 3, picture.bits + row * picture.stride + left * 3,
+                bytes);
   }
 }
 
@@ -39,7 +40,8 @@ Rect WindowPicture::Draw(const PixelView& picture, int x, int y) {
     std::memcpy(bits_.data() + targetRow * stride_ + left * 3,
                 picture.bits + sourceRow * picture.stride + (left - x) * 3, bytes);
   }
-  return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+  return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+              static_cast<int>(bottom)};
 }
 
 PixelView WindowPicture::View() const {

@@ -1,8 +1,8 @@
 #include "script/DebugTrace.h"
 
+#include "core/Interpreter.h"
 #include "script/ErrorReport.h"
 #include "script/ScriptLoader.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -67,9 +67,7 @@ std::string NumericVariableTrace(int number, int value) {
 std::string StringVariableTrace(int number, const std::string& value) {
   return Format("文字列変数$%dへアクセス：値\"%s\"", number, value.c_str());
 }
-std::string ArrayTrace(int number, int value) {
-  return Format("配列変数?%dへアクセス：値%d", number, value);
-}
+std::string ArrayTrace(int number, int value) { return Format("配列変数?%dへアクセス：値%d", number, value); }
 std::string NumericAliasTrace(const std::string& name, int value) {
   return Format("エイリアス%sへアクセス：値%d", name.c_str(), value);
 }

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/Interpreter.h"
 #include "script/Expressions.h"
 #include "script/ScriptText.h"
 #include "script/Variables.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -76,15 +76,15 @@ bool MakeDirect(DecodeProgram& program) {
     }
     if (variableNext) {
       ++i;
-      if (operands.back().code == DirectOp::Code::Variable &&
-          (op.value < 0 || op.value >= kVariableCount)) {
+      if (operands.back().code == DirectOp::Code::Variable && (op.value < 0 || op.value >= kVariableCount)) {
         return false;
       }
     }
   }
   if (operands.size() != static_cast<size_t>(join.operands)) return false;
   const std::string_view skeleton =
-      joined ? std::string_view(program.skeleton).substr(static_cast<size_t>(join.value), static_cast<size_t>(join.count))
+      joined ? std::string_view(program.skeleton)
+                   .substr(static_cast<size_t>(join.value), static_cast<size_t>(join.count))
              : std::string_view(".");
   size_t next = 0;
   for (const char c : skeleton) {
@@ -162,15 +162,9 @@ int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
   size_t size = 0;
   for (const DirectOp& op : program.direct) {
     switch (op.code) {
-      case DirectOp::Code::Literal:
-        stack[size++] = op.value;
-        break;
-      case DirectOp::Code::Variable:
-        stack[size++] = in.vars.numbers[static_cast<size_t>(op.value)];
-        break;
-      case DirectOp::Code::Alias:
-        stack[size++] = AliasValue(in, program, op.value);
-        break;
+      case DirectOp::Code::Literal: stack[size++] = op.value; break;
+      case DirectOp::Code::Variable: stack[size++] = in.vars.numbers[static_cast<size_t>(op.value)]; break;
+      case DirectOp::Code::Alias: stack[size++] = AliasValue(in, program, op.value); break;
       case DirectOp::Code::AliasVariable:
         stack[size++] = NumericVariable(in, AliasValue(in, program, op.value));
         break;
@@ -182,11 +176,14 @@ int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
         }
         --size;
         if (op.op == '+') {
-          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) + static_cast<uint32_t>(stack[size]));
+          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) +
+                                                 static_cast<uint32_t>(stack[size]));
         } else if (op.op == '-') {
-          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) - static_cast<uint32_t>(stack[size]));
+          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) -
+                                                 static_cast<uint32_t>(stack[size]));
         } else if (op.op == '*') {
-          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) * static_cast<uint32_t>(stack[size]));
+          stack[size - 1] = static_cast<int32_t>(static_cast<uint32_t>(stack[size - 1]) *
+                                                 static_cast<uint32_t>(stack[size]));
         } else {
           stack[size - 1] = ApplyOperator(in, op.op, stack[size - 1], stack[size], program.joinPosition);
         }
@@ -200,16 +197,13 @@ int32_t RunDirect(Interpreter& in, const DecodeProgram& program) {
 
 DecodeCache::DecodeCache() : slots_(size_t{1} << kSlotBits) {}
 
-
 bool DecodeCache::Matches(const ScriptState& script, const DecodeEntry& entry) {
   return entry.sourceLength != 0
              ? SourceMatches(script, entry.start, entry.source, entry.sourceLength)
-             : SourceMatches(script, entry.start, entry.program->source.data(),
-                             entry.program->source.size());
+             : SourceMatches(script, entry.start, entry.program->source.data(), entry.program->source.size());
 }
 
-const DecodeEntry* DecodeCache::Find(const ScriptState& script, int32_t start,
-                                     DecodeKind kind) const {
+const DecodeEntry* DecodeCache::Find(const ScriptState& script, int32_t start, DecodeKind kind) const {
   const DecodeEntry* entry = Candidate(start, kind);
   return entry && Matches(script, *entry) ? entry : nullptr;
 }
@@ -247,8 +241,7 @@ void DecodeCache::StoreCommand(const ScriptState& script, int32_t start, int32_t
   if (DecodeEntry* entry = ClaimInline(script, start, DecodeKind::Command, end)) entry->handler = handler;
 }
 
-void DecodeCache::StoreLabel(const ScriptState& script, int32_t start, int32_t end,
-                             std::string logKey) {
+void DecodeCache::StoreLabel(const ScriptState& script, int32_t start, int32_t end, std::string logKey) {
   DecodeEntry* entry = ClaimInline(script, start, DecodeKind::Label, end);
   if (!entry) return;
   entry->statement = std::make_unique<KeptStatement>();
@@ -263,8 +256,8 @@ DecodeEntry* DecodeCache::CommandAt(int32_t start) {
 namespace {
 
 // Keeps the source of [start, end + lookahead) in the slot or in `program`.
-void KeepSource(const ScriptState& script, int32_t start, int32_t end, int lookahead,
-                DecodeEntry& entry, DecodeProgram& program) {
+void KeepSource(const ScriptState& script, int32_t start, int32_t end, int lookahead, DecodeEntry& entry,
+                DecodeProgram& program) {
   const size_t size = PaddedSize(static_cast<size_t>(end - start + lookahead));
   if (size <= DecodeEntry::kInlineSource) {
     entry.sourceLength = static_cast<uint8_t>(size);
@@ -301,14 +294,14 @@ DecodeProgram& ProgramFrom(std::shared_ptr<DecodeProgram>& slot, const DecodeRec
 
 }  // namespace
 
-void DecodeCache::StoreExpression(const ScriptState& script, int32_t start, int32_t end,
-                                  int lookahead, const DecodeRecording& recording) {
+void DecodeCache::StoreExpression(const ScriptState& script, int32_t start, int32_t end, int lookahead,
+                                  const DecodeRecording& recording) {
   DecodeEntry& entry = Claim(start, DecodeKind::Expression, end);
   KeepSource(script, start, end, lookahead, entry, ProgramFrom(entry.program, recording));
 }
 
-void DecodeCache::StoreCondition(const ScriptState& script, int32_t start, int32_t end,
-                                 int lookahead, const DecodeRecording& left, uint8_t comparison,
+void DecodeCache::StoreCondition(const ScriptState& script, int32_t start, int32_t end, int lookahead,
+                                 const DecodeRecording& left, uint8_t comparison,
                                  const DecodeRecording& right) {
   DecodeEntry& entry = Claim(start, DecodeKind::Condition, end);
   entry.comparison = comparison;
@@ -368,9 +361,7 @@ int32_t RunProgram(Interpreter& in, const DecodeProgram& program) {
   values.clear();
   for (const DecodeOp& op : program.ops) {
     switch (op.kind) {
-      case DecodeOp::Kind::Literal:
-        values.push_back(op.value);
-        break;
+      case DecodeOp::Kind::Literal: values.push_back(op.value); break;
       case DecodeOp::Kind::Alias:
         values.push_back(
             in.vars.numericAliases[static_cast<size_t>(program.aliases[static_cast<size_t>(op.value)].index)]
@@ -385,8 +376,9 @@ int32_t RunProgram(Interpreter& in, const DecodeProgram& program) {
       case DecodeOp::Kind::Array: {
         const size_t first = values.size() - static_cast<size_t>(op.value);
         in.script.position = op.position;
-        const int32_t value = ArrayElementAt(
-            in, values[first - 1], std::span<const int32_t>(values.data() + first, static_cast<size_t>(op.value)));
+        const int32_t value =
+            ArrayElementAt(in, values[first - 1],
+                           std::span<const int32_t>(values.data() + first, static_cast<size_t>(op.value)));
         values.resize(first);
         values.back() = value;
         break;
@@ -394,9 +386,11 @@ int32_t RunProgram(Interpreter& in, const DecodeProgram& program) {
       case DecodeOp::Kind::Combine: {
         const size_t first = values.size() - static_cast<size_t>(op.operands);
         in.script.position = op.position;
-        const int32_t value = JoinOperands(
-            in, std::string_view(program.skeleton).substr(static_cast<size_t>(op.value), static_cast<size_t>(op.count)),
-            values.data() + first, cache.work);
+        const int32_t value =
+            JoinOperands(in,
+                         std::string_view(program.skeleton)
+                             .substr(static_cast<size_t>(op.value), static_cast<size_t>(op.count)),
+                         values.data() + first, cache.work);
         values.resize(first);
         values.push_back(value);
         break;

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "script/Dispatch.h"
 #include "core/ScriptState.h"
+#include "script/Dispatch.h"
 
 namespace qandor {
 
@@ -103,10 +103,10 @@ struct KeptStatement {
   // If, NotIf: bit k is whether the comparison holds when the left side
   // compares k - 1 (less, equal, greater) with the right side.
   uint8_t holdsFor = 0;
-  int32_t target = 0;      // Assign .. Dec: the variable number (0..4095), or the array's
-  int32_t end = 0;         // the script position after the statement
-  int32_t lineEnd = 0;     // If, NotIf: the position after the line, when the condition fails
-  std::string source;      // whole words of eight bytes
+  int32_t target = 0;   // Assign .. Dec: the variable number (0..4095), or the array's
+  int32_t end = 0;      // the script position after the statement
+  int32_t lineEnd = 0;  // If, NotIf: the position after the line, when the condition fails
+  std::string source;   // whole words of eight bytes
   // The programs are those of the argument entries, shared with them.
   std::shared_ptr<const DecodeProgram> value;  // Assign, Add, Sub: the argument; If, NotIf: the left side
   std::shared_ptr<const DecodeProgram> right;  // If, NotIf: the right side
@@ -124,9 +124,9 @@ struct KeptStatement {
 // caches; a numeric argument's program lives on the heap.
 struct DecodeEntry {
   static constexpr size_t kInlineSource = 24;  // whole words of eight bytes
-  int32_t start = -1;  // -1: empty slot
-  int32_t seen = -1;   // the last position read once here and not kept
-  int32_t end = 0;     // the script position after the reading
+  int32_t start = -1;                          // -1: empty slot
+  int32_t seen = -1;                           // the last position read once here and not kept
+  int32_t end = 0;                             // the script position after the reading
   DecodeKind kind = DecodeKind::Command;
   // The bytes from `start` the reading depended on, when they fit here (a
   // numeric argument's are otherwise in its program; sourceLength is 0).

@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Interpreter.h"
 #include "script/CommandNames.h"
 #include "script/DebugTrace.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
 void RegisterCommand(CommandTable& table, std::string_view name, CommandHandler handler) {
   if (!table.emplace(std::string(name), handler).second) {
-    std::fprintf(stderr, "qandor: command registered twice: %.*s\n",
-                 static_cast<int>(name.size()), name.data());
+    std::fprintf(stderr, "qandor: command registered twice: %.*s\n", static_cast<int>(name.size()),
+                 name.data());
     std::abort();
   }
 }

@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "script/ScriptLoader.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -73,8 +73,7 @@ void ReportError(Interpreter& in, std::string_view title, std::string_view messa
     in.persist.errorSave = 0;
     if (in.wiring.saveForErrorReport) in.wiring.saveForErrorReport(in);
   }
-  throw FatalError(std::string(title), std::string(message),
-                   ComposeErrorText(in.script, message));
+  throw FatalError(std::string(title), std::string(message), ComposeErrorText(in.script, message));
 }
 
 std::string Format(const char* format, ...) {

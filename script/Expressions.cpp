@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Interpreter.h"
 #include "script/DecodeCache.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
 #include "script/LogNames.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -24,9 +24,7 @@ struct Token {
   char op = 0;  // '+', '-', '*', '/', '%' (mod); 'n' = negation in postfix order
 };
 
-[[noreturn]] void ExpressionError(Interpreter& in) {
-  ReportError(in, "エラー", "式が間違っています");
-}
+[[noreturn]] void ExpressionError(Interpreter& in) { ReportError(in, "エラー", "式が間違っています"); }
 
 bool IsModOperator(const ScriptState& script) {
   int32_t p = script.position;
@@ -111,12 +109,8 @@ std::vector<Token> ToPostfix(Interpreter& in, const std::vector<Token>& tokens) 
         out.push_back(token);
         operandDone(level);
         break;
-      case TokenKind::Negate:
-        ++level.negations;
-        break;
-      case TokenKind::Open:
-        levels.emplace_back();
-        break;
+      case TokenKind::Negate: ++level.negations; break;
+      case TokenKind::Open: levels.emplace_back(); break;
       case TokenKind::Close:
         if (levels.size() == 1) ExpressionError(in);
         if (level.additive) out.push_back({TokenKind::Operator, 0, level.additive});
@@ -191,9 +185,7 @@ int32_t ReadExpression(Interpreter& in) {
 // blank after it).
 constexpr int kExpressionLookahead = 4;
 
-[[noreturn]] void ConditionError(Interpreter& in) {
-  ReportError(in, "エラー", "if条件式が間違っています。");
-}
+[[noreturn]] void ConditionError(Interpreter& in) { ReportError(in, "エラー", "if条件式が間違っています。"); }
 
 enum class Comparison { Equal, NotEqual, Greater, GreaterEqual, Less, LessEqual };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Interpreter.h"
 #include "script/DecodeCache.h"
 #include "script/Dispatch.h"
 #include "script/Expressions.h"
@@ -11,7 +12,6 @@
 #include "script/Readers.h"
 #include "script/ScriptText.h"
 #include "script/Variables.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -78,8 +78,8 @@ enum class Outcome { Kept, NotYet, Never };
 
 // The value argument at `argument`, last of the statement: the statement
 // ended where it did, and the kept statement covers the bytes up to its end.
-Outcome KeepValue(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command,
-                  int32_t argument, KeptStatement& kept) {
+Outcome KeepValue(const Interpreter& in, DecodeCache& cache, const DecodeEntry& command, int32_t argument,
+                  KeptStatement& kept) {
   const ScriptState& script = in.script;
   const DecodeEntry* value = cache.Find(script, argument, DecodeKind::Expression);
   if (!value) return Outcome::NotYet;
@@ -142,7 +142,8 @@ Outcome KeepJump(const Interpreter& in, const DecodeEntry& command, KeptStatemen
   if (ByteAt(script, p) != '*') return Outcome::Never;
   p = SkipBlankBytes(script, p + 1);
   std::string name;
-  for (uint8_t c = ByteAt(script, p); name.empty() ? IsNameStart(c) : IsNameByte(c); c = ByteAt(script, ++p)) {
+  for (uint8_t c = ByteAt(script, p); name.empty() ? IsNameStart(c) : IsNameByte(c);
+       c = ByteAt(script, ++p)) {
     if (name.size() >= kMaxKeptLabel) return Outcome::Never;
     name += static_cast<char>(LowerAscii(c));
   }
@@ -180,8 +181,7 @@ Outcome KeepCondition(const Interpreter& in, DecodeCache& cache, const DecodeEnt
   }
   kept.end = after;
   kept.lineEnd = lineEnd;
-  KeepSourceBytes(script, command.start, std::max({CoveredEnd(*condition), after + 1, lineEnd}),
-                  kept.source);
+  KeepSourceBytes(script, command.start, std::max({CoveredEnd(*condition), after + 1, lineEnd}), kept.source);
   return Outcome::Kept;
 }
 
@@ -260,8 +260,7 @@ bool RunKeptStatement(Interpreter& in, const DecodeEntry& entry) {
       in.persist.labelLog.Add(kept->logKey);
       return true;
     }
-    case KeptStatement::Kind::Label:
-      return false;
+    case KeptStatement::Kind::Label: return false;
     case KeptStatement::Kind::If:
     case KeptStatement::Kind::NotIf: {
       const int32_t left = RunProgram(in, *kept->value);

@@ -1,10 +1,10 @@
 #include "script/Labels.h"
 
+#include "core/Interpreter.h"
 #include "script/ErrorReport.h"
 #include "script/LogNames.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "script/ScriptText.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -29,8 +29,6 @@ bool FileLogHolds(const Interpreter& in, std::string_view fileName) {
   return LogHolds(in.persist.fileLog, fileName);
 }
 
-void AddToFileLog(Interpreter& in, std::string_view fileName) {
-  AddToLog(in.persist.fileLog, fileName);
-}
+void AddToFileLog(Interpreter& in, std::string_view fileName) { AddToLog(in.persist.fileLog, fileName); }
 
 }  // namespace qandor

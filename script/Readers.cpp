@@ -1,5 +1,6 @@
 #include "script/Readers.h"
 
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "script/DebugTrace.h"
 #include "script/DecodeCache.h"
@@ -8,7 +9,6 @@
 #include "script/LogNames.h"
 #include "script/ScriptText.h"
 #include "script/Variables.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -79,9 +79,11 @@ int32_t ReadDecimalLiteral(Interpreter& in, int sign) {
   for (uint8_t c = CurrentUByte(script); c >= '0' && c <= '9'; c = CurrentUByte(script)) {
     ++script.position;
     if (script.position - start > kMaxDigits) {
-      ReportError(in, "構文エラー",
-                  Format("数字が長すぎます。:%s", script.text.substr(static_cast<size_t>(start),
-                                                                  static_cast<size_t>(script.position - start)).c_str()));
+      ReportError(
+          in, "構文エラー",
+          Format("数字が長すぎます。:%s",
+                 script.text.substr(static_cast<size_t>(start), static_cast<size_t>(script.position - start))
+                     .c_str()));
     }
     value = value * 10 + (c - '0');
   }
@@ -89,10 +91,9 @@ int32_t ReadDecimalLiteral(Interpreter& in, int sign) {
   // Literals outside the signed 32-bit range would silently change their
   // meaning; they are reported instead.
   if (value < INT32_MIN || value > INT32_MAX) {
-    const std::string digits = script.text.substr(static_cast<size_t>(start),
-                                                  static_cast<size_t>(script.position - start));
-    ReportError(in, "構文エラー",
-                Format("数字が大きすぎます。:%s%s", sign < 0 ? "-" : "", digits.c_str()));
+    const std::string digits =
+        script.text.substr(static_cast<size_t>(start), static_cast<size_t>(script.position - start));
+    ReportError(in, "構文エラー", Format("数字が大きすぎます。:%s%s", sign < 0 ? "-" : "", digits.c_str()));
   }
   SkipBlanks(in);
   return static_cast<int32_t>(value);

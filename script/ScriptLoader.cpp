@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Interpreter.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
 #include "script/ScriptText.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -63,8 +63,7 @@ void ApplyScreenHeader(Interpreter& in) {
     const char* header;
     int width, height;
   };
-  static constexpr Mode kModes[] = {
-      {";mode800", 800, 600}, {";mode400", 400, 300}, {";mode320", 320, 240}};
+  static constexpr Mode kModes[] = {{";mode800", 800, 600}, {";mode400", 400, 300}, {";mode320", 320, 240}};
   const std::string& text = in.script.text;
   for (const Mode& mode : kModes) {
     if (text.compare(0, 8, mode.header) == 0) {
@@ -130,7 +129,8 @@ FileLine FileLineOf(const ScriptState& script, int32_t position) {
     return static_cast<int>(std::lower_bound(lf.begin(), lf.end(), p) - lf.begin());
   };
   const int newlines = newlinesBefore(position);
-  for (int i = 0; i < 3 && i < newlines; ++i) result.lastNewlines[i] = lf[static_cast<size_t>(newlines - 1 - i)];
+  for (int i = 0; i < 3 && i < newlines; ++i)
+    result.lastNewlines[i] = lf[static_cast<size_t>(newlines - 1 - i)];
   const bool scrambled = script.numberedText == 0 && !script.scrambledSource.empty();
   // The file that holds the position. Missing file numbers are passed over,
   // so the file named is right even with gaps in the numbering. A file is

@@ -1,24 +1,22 @@
 #include "script/Statement.h"
 
+#include "core/Interpreter.h"
+#include "events/PlayerInput.h"
 #include "platform/Encoding.h"
 #include "script/DecodeCache.h"
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
+#include "script/KeptStatements.h"
 #include "script/Labels.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "script/KeptStatements.h"
 #include "script/Variables.h"
-#include "core/Interpreter.h"
-#include "events/PlayerInput.h"
 
 namespace qandor {
 
 namespace {
 
-bool DeadlinePassed(uint32_t now, uint32_t deadline) {
-  return static_cast<int32_t>(now - deadline) >= 0;
-}
+bool DeadlinePassed(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
 
 // A trap event: state 0 jumps to the label (and disarms the trap), state 1
 // records the pending event, state 2 keeps it. Returns whether the event was
@@ -120,8 +118,7 @@ void MarkStatementRead(Interpreter& in) { MarkRead(in, in.script.position); }
 namespace {
 
 void AppendFullWidthNumber(std::string& segment, int32_t value) {
-  static const char* const kDigits[10] = {"０", "１", "２", "３", "４",
-                                          "５", "６", "７", "８", "９"};
+  static const char* const kDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
   int64_t v = value;
   if (v < 0) {
     segment += "－";

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <span>
 
+#include "core/Interpreter.h"
 #include "script/ErrorReport.h"
 #include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/ScriptText.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 
@@ -42,8 +42,7 @@ void CheckStringNumber(Interpreter& in, int32_t n) {
 
 // Subscripts above the declared maximum and negative subscripts both lie
 // outside the array.
-void CheckSubscriptRange(Interpreter& in, const ArrayEntry& entry,
-                         std::span<const int32_t> subscripts) {
+void CheckSubscriptRange(Interpreter& in, const ArrayEntry& entry, std::span<const int32_t> subscripts) {
   for (size_t i = 0; i < subscripts.size() && i < entry.maxima.size(); ++i) {
     if (subscripts[i] > entry.maxima[i] || subscripts[i] < 0) {
       ReportError(in, "エラー",
@@ -53,8 +52,7 @@ void CheckSubscriptRange(Interpreter& in, const ArrayEntry& entry,
   }
 }
 
-size_t ElementIndex(Interpreter& in, const ArrayEntry& entry,
-                    std::span<const int32_t> subscripts) {
+size_t ElementIndex(Interpreter& in, const ArrayEntry& entry, std::span<const int32_t> subscripts) {
   if (subscripts.size() != entry.maxima.size()) SubscriptCountError(in);
   CheckSubscriptRange(in, entry, subscripts);
   size_t index = 0;
@@ -152,8 +150,7 @@ void SetIntLimit(Interpreter& in, int32_t n, int32_t low, int32_t high) {
   if (high == -1 && listed) limited.erase(at);
 }
 
-void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& subscripts,
-                        int mode) {
+void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& subscripts, int mode) {
   NestingGuard guard(in);
   number = ReadNumberTerm(in);
   SkipBlanks(in);
@@ -170,8 +167,7 @@ void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& 
   if (mode != 0) CheckArrayReference(in, number, subscripts, mode);
 }
 
-void CheckArrayReference(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
-                         int mode) {
+void CheckArrayReference(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts, int mode) {
   const ArrayEntry& entry = ExistingArray(in, number);
   size_t expected = entry.maxima.size();
   if (mode == 2) {
@@ -210,8 +206,7 @@ void DeclareArray(Interpreter& in, int32_t number, const std::vector<int32_t>& m
   for (const ArrayEntry& other : in.vars.arrays) total += static_cast<int64_t>(other.data.size());
   if (total > kMaxTotalArrayElements) {
     ReportError(in, "エラー",
-                Format("配列の要素が全部で多すぎます（最大%d）。",
-                       static_cast<int>(kMaxTotalArrayElements)));
+                Format("配列の要素が全部で多すぎます（最大%d）。", static_cast<int>(kMaxTotalArrayElements)));
   }
   ArrayEntry entry;
   entry.number = number;
@@ -229,8 +224,7 @@ int32_t ArrayElementAt(Interpreter& in, int32_t number, std::span<const int32_t>
   return entry.data[ElementIndex(in, entry, subscripts)];
 }
 
-void SetArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
-                     int32_t value) {
+void SetArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts, int32_t value) {
   ArrayEntry& entry = ExistingArray(in, number);
   entry.data[ElementIndex(in, entry, subscripts)] = value;
 }

@@ -34,18 +34,15 @@ void SetIntLimit(Interpreter& in, int32_t n, int32_t low, int32_t high);
 
 // Reads `n[e1][e2]..` after the '?'. mode 0: declaration, 1: element access,
 // 2: `movl` (one subscript fewer than the dimensions).
-void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& subscripts,
-                        int mode);
+void ReadArrayReference(Interpreter& in, int32_t& number, std::vector<int32_t>& subscripts, int mode);
 // The checks of an element reference (modes 1 and 2) once its subscripts
 // are read: the array exists, the number of subscripts, their ranges.
-void CheckArrayReference(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
-                         int mode);
+void CheckArrayReference(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts, int mode);
 ArrayEntry* FindArray(Interpreter& in, int32_t number);
 void DeclareArray(Interpreter& in, int32_t number, const std::vector<int32_t>& maxima);
 int32_t ArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts);
 int32_t ArrayElementAt(Interpreter& in, int32_t number, std::span<const int32_t> subscripts);
-void SetArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts,
-                     int32_t value);
+void SetArrayElement(Interpreter& in, int32_t number, const std::vector<int32_t>& subscripts, int32_t value);
 void FillArrayRow(Interpreter& in, ArrayEntry& entry, const std::vector<int32_t>& leading,
                   const std::vector<int32_t>& values);
 

@@ -95,8 +95,7 @@ typedef struct QnHostFunctions {
    * bottom-up, each padded to a multiple of 4 bytes; width * height pixels)
    * into the window with its top-left corner at x, y, over the game's
    * picture. What it draws stays until the window is repainted. */
-  void (*QnPaintWindow)(QnWindow window, const unsigned char* pixels, int width, int height,
-                        int x, int y);
+  void (*QnPaintWindow)(QnWindow window, const unsigned char* pixels, int width, int height, int x, int y);
 } QnHostFunctions;
 
 /* ---- entries the plug-in exports -------------------------------------- */
@@ -143,8 +142,8 @@ typedef int (*QnMessageEntry)(const char* text, int* retNumber, char* retString)
  *   value). Return 1 to have the window show the game's picture again
  *   afterwards; any other value leaves your drawing until the next repaint.
  */
-typedef int (*QnPlugInMainEntry)(QnInstance instance, QnWindow window, const char* parameter,
-                                 int* retNumber, char* retString);
+typedef int (*QnPlugInMainEntry)(QnInstance instance, QnWindow window, const char* parameter, int* retNumber,
+                                 char* retString);
 
 #ifdef __cplusplus
 }

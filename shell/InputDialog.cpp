@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
 #include "platform/Encoding.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 #include "shell/ModalDialog.h"
-#include "events/MessagePump.h"
 
 namespace qandor {
 namespace {
@@ -26,8 +26,8 @@ int MulDiv(int value, int numerator, int denominator) {
   const int64_t product = static_cast<int64_t>(value) * numerator;
   const int64_t half = denominator / 2;
   const int64_t rounded = product >= 0 ? (product + half) / denominator : (product - half) / denominator;
-  return static_cast<int>(std::clamp<int64_t>(rounded, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(rounded, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Dialog units of the dialog's 9-point face: a quarter of its 6-pixel
@@ -134,8 +134,8 @@ int32_t NumberOfAnswer(std::string_view answer) {
     value = std::min<int64_t>(value * 10 + (answer[i] - '0'), int64_t{1} << 32);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace qandor

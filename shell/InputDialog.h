@@ -23,8 +23,8 @@ inline constexpr int kNumberInput = -1;
 std::string InputRefusal(std::string_view answer, int maxLength, bool fullWidth);
 
 struct InputQuestion {
-  std::string prompt;        // Shift-JIS
-  std::string defaultText;   // Shift-JIS; empty: the dialog cannot be cancelled
+  std::string prompt;       // Shift-JIS
+  std::string defaultText;  // Shift-JIS; empty: the dialog cannot be cancelled
   int maxLength = kNumberInput;
   bool fullWidth = false;
 };

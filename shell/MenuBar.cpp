@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "platform/FontList.h"
-#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
 
 namespace qandor {
@@ -52,9 +52,7 @@ MenuBarEntries ToUtf8(const MenuBarEntries& entries) {
 // The check marks of a new menu are set by posting the commands that carry
 // the current settings, in this order.
 void PostCurrentSettings(Interpreter& in) {
-  auto post = [&](int id) {
-    in.platform.PostMessage({WM_COMMAND, static_cast<uint32_t>(id), 0});
-  };
+  auto post = [&](int id) { in.platform.PostMessage({WM_COMMAND, static_cast<uint32_t>(id), 0}); };
   post(in.shell.fullScreen ? kMenuFullScreen : kMenuWindow);
   post(in.sound.soundOn ? kMenuWaveOn : kMenuWaveOff);
   post(in.text.kidokuMode ? kMenuKidokuOn : kMenuKidokuOff);
@@ -84,10 +82,9 @@ MenuBarEntries StandardMenu() {
   return {
       Popup("画面", {Item(kMenuFullScreen, "フルスクリーン"), Item(kMenuWindow, "ウィンドウ", true)}),
       Popup("フォント", {Item(kMenuDefaultFont, "デフォルト")}),
-      Popup("表示形式",
-            {Item(kMenuClickDefault, "デフォルト", true), Item(kMenuClickPage, "一ページごと")}),
-      Popup("文字速度", {Item(kMenuTextSlow, "低速"), Item(kMenuTextMiddle, "普通", true),
-                         Item(kMenuTextFast, "高速")}),
+      Popup("表示形式", {Item(kMenuClickDefault, "デフォルト", true), Item(kMenuClickPage, "一ページごと")}),
+      Popup("文字速度",
+            {Item(kMenuTextSlow, "低速"), Item(kMenuTextMiddle, "普通", true), Item(kMenuTextFast, "高速")}),
       Popup("ボリューム", {Item(kMenuWaveOn, "オン", true), Item(kMenuWaveOff, "オフ"),
                            Item(kMenuVolumeDialog, "ボリューム")}),
       Item(kMenuSkip, "選択肢まで進む"),
@@ -151,16 +148,26 @@ void PublishMenu(Interpreter& in) {
 
 int MenuIdOfName(std::string_view name) {
   static const std::pair<const char*, int> kNames[] = {
-      {"RESET", kMenuReset},         {"END", kMenuEnd},
-      {"FULL", kMenuFullScreen},     {"WINDOW", kMenuWindow},
-      {"VERSION", kMenuVersion},     {"SKIP", kMenuSkip},
-      {"AUTO", kMenuAuto},           {"CDDRIVE", kMenuCdDrive},
-      {"WAVEON", kMenuWaveOn},       {"WAVEOFF", kMenuWaveOff},
-      {"CDON", kMenuCdOn},           {"CDOFF", kMenuCdOff},
-      {"TEXTSLOW", kMenuTextSlow},   {"TEXTMIDDLE", kMenuTextMiddle},
-      {"TEXTFAST", kMenuTextFast},   {"DWAVEVOLUME", kMenuVolumeDialog},
-      {"CLICKDEF", kMenuClickDefault}, {"CLICKPAGE", kMenuClickPage},
-      {"KIDOKUON", kMenuKidokuOn},   {"KIDOKUOFF", kMenuKidokuOff},
+      {"RESET", kMenuReset},
+      {"END", kMenuEnd},
+      {"FULL", kMenuFullScreen},
+      {"WINDOW", kMenuWindow},
+      {"VERSION", kMenuVersion},
+      {"SKIP", kMenuSkip},
+      {"AUTO", kMenuAuto},
+      {"CDDRIVE", kMenuCdDrive},
+      {"WAVEON", kMenuWaveOn},
+      {"WAVEOFF", kMenuWaveOff},
+      {"CDON", kMenuCdOn},
+      {"CDOFF", kMenuCdOff},
+      {"TEXTSLOW", kMenuTextSlow},
+      {"TEXTMIDDLE", kMenuTextMiddle},
+      {"TEXTFAST", kMenuTextFast},
+      {"DWAVEVOLUME", kMenuVolumeDialog},
+      {"CLICKDEF", kMenuClickDefault},
+      {"CLICKPAGE", kMenuClickPage},
+      {"KIDOKUON", kMenuKidokuOn},
+      {"KIDOKUOFF", kMenuKidokuOff},
       {"TEXTSPEED", kMenuTextSpeedDialog},
   };
   std::string upper(name);

@@ -1,15 +1,14 @@
 #include "shell/MenuCommands.h"
 
-
-#include "platform/Encoding.h"
 #include "core/Interpreter.h"
+#include "events/MessagePump.h"
+#include "input/ClickWait.h"
+#include "platform/Encoding.h"
+#include "shell/InputDialog.h"
 #include "shell/MenuBar.h"
 #include "shell/ModalDialog.h"
 #include "shell/SettingsDialogs.h"
-#include "events/MessagePump.h"
 #include "sound/CdAudio.h"
-#include "input/ClickWait.h"
-#include "shell/InputDialog.h"
 
 namespace qandor {
 namespace {
@@ -60,8 +59,8 @@ void Version(Interpreter& in) {
     in.vars.numbers[number] = value;
     return;
   }
-  ShowMessageBoxPaused(in, in.shell.versionLines[0] + "\n" + in.shell.versionLines[1],
-                       "バージョン情報", MessageBoxKind::Ok, MessageBoxIcon::Information);
+  ShowMessageBoxPaused(in, in.shell.versionLines[0] + "\n" + in.shell.versionLines[1], "バージョン情報",
+                       MessageBoxKind::Ok, MessageBoxIcon::Information);
 }
 
 void Reset(Interpreter& in) {

@@ -23,8 +23,7 @@ class OpenDialogGuard {
 
 }  // namespace
 
-void RunModalDialog(Interpreter& in, DialogState& dialog,
-                    const std::function<bool(DialogAction)>& handle) {
+void RunModalDialog(Interpreter& in, DialogState& dialog, const std::function<bool(DialogAction)>& handle) {
   if (in.shell.dialogOpen) return;
   in.platform.OpenDialog(dialog);
   OpenDialogGuard guard(in);

@@ -13,7 +13,6 @@ struct Interpreter;
 // Opens the dialog and hands every action of the player to `handle` until
 // it returns true; then closes it. One dialog at a time: while one is open,
 // another returns at once without `handle` being called.
-void RunModalDialog(Interpreter& in, DialogState& dialog,
-                    const std::function<bool(DialogAction)>& handle);
+void RunModalDialog(Interpreter& in, DialogState& dialog, const std::function<bool(DialogAction)>& handle);
 
 }  // namespace qandor

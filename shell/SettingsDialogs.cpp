@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "core/Interpreter.h"
 #include "shell/ModalDialog.h"
 #include "sound/CdAudio.h"
 #include "sound/Channels.h"
@@ -40,7 +40,7 @@ bool HoldsTrackFiles(const std::string& folder) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -107,7 +107,7 @@ std::vector<std::string> CdFolderChoices(const std::string& gameFolder) {
 void ApplyVolumeAttenuations(Interpreter& in) {
   SoundState& sound = in.sound;
   for (int channel = 0; channel < kChannelCount; ++channel) {
-    int attenuation = channel == kVoiceChannel ? sound.voiceAttenuation
+    int attenuation = channel == kVoiceChannel   ? sound.voiceAttenuation
                       : channel >= kIntroChannel ? sound.bgmAttenuation
                                                  : sound.effectAttenuation;
     SetChannelVolume(in, channel, attenuation);

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "core/GraphicsState.h"
-#include "platform/Encoding.h"
-#include "platform/Paths.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
+#include "platform/Encoding.h"
+#include "platform/Paths.h"
 
 namespace qandor {
 namespace {

@@ -1,14 +1,14 @@
 #include "shell/WindowProc.h"
 
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
 #include "graphics/Composition.h"
 #include "platform/Encoding.h"
 #include "platform/ShutdownSignals.h"
 #include "script/DebugTrace.h"
-#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
-#include "core/ProgramExit.h"
 #include "sound/Sound.h"
 
 namespace qandor {
@@ -34,9 +34,8 @@ void Paint(Interpreter& in) {
 
 void Close(Interpreter& in) {
   in.platform.KillTimer(kWindowTimer);
-  MessageBoxAnswer answer = in.platform.ShowMessageBox(
-      SjisToUtf8("終了しますか？"), SjisToUtf8("終了確認"), MessageBoxKind::YesNo,
-      MessageBoxIcon::Question);
+  MessageBoxAnswer answer = in.platform.ShowMessageBox(SjisToUtf8("終了しますか？"), SjisToUtf8("終了確認"),
+                                                       MessageBoxKind::YesNo, MessageBoxIcon::Question);
   if (answer != MessageBoxAnswer::Yes) {
     in.platform.SetTimer(kWindowTimer, kWindowTimerPeriod);
     return;
@@ -44,9 +43,7 @@ void Close(Interpreter& in) {
   EndRun(in, 0);
 }
 
-void TimerTick(Interpreter& in) {
-  SoundTimerTick(in);
-}
+void TimerTick(Interpreter& in) { SoundTimerTick(in); }
 
 void Character(Interpreter& in, uint32_t code) {
   in.text.skipMode = 0;

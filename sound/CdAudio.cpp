@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Interpreter.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 #include "sound/MediaDecoder.h"
 #include "sound/SoundDevice.h"
 
@@ -96,8 +96,7 @@ void PlayCdTrack(Interpreter& in, int track, bool quiet) {
   track = std::clamp(track, 1, s.cdTrackCount);
   const std::string& path = s.cdTrackFiles[track];
   std::string error = "the track file is missing";
-  std::unique_ptr<MediaAudioStream> stream =
-      path.empty() ? nullptr : MediaAudioStream::Open(path, error);
+  std::unique_ptr<MediaAudioStream> stream = path.empty() ? nullptr : MediaAudioStream::Open(path, error);
   if (!stream) {
     // A track that cannot play leaves the game going, silent.
     if (!quiet) ReportSoundProblem(Format("CD track %d", track), error);

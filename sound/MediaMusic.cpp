@@ -1,14 +1,14 @@
 #include "sound/MediaMusic.h"
 
 #include "core/Interpreter.h"
+#include "events/PlayerInput.h"
 #include "sound/Channels.h"
 #include "sound/MediaDecoder.h"
 #include "sound/MidiSynth.h"
+#include "sound/Mixer.h"
 #include "sound/Music.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"
-#include "sound/Mixer.h"
-#include "events/PlayerInput.h"
 
 namespace qandor {
 namespace {

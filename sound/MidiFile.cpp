@@ -116,9 +116,9 @@ std::string MidiFileProblem(const uint8_t* bytes, size_t size) {
   if (size < 4 || !std::equal(bytes, bytes + 4, "MThd")) return "not a MIDI file";
   if (size < 14) return Damaged("the header is cut short");
   const uint32_t headerLength = ReadBe32(bytes + 4);
-  if (headerLength != 6) return Damaged("the header is " + std::to_string(headerLength) + " bytes long, not 6");
-  const uint16_t format = ReadBe16(bytes + 8), tracks = ReadBe16(bytes + 10),
-                 division = ReadBe16(bytes + 12);
+  if (headerLength != 6)
+    return Damaged("the header is " + std::to_string(headerLength) + " bytes long, not 6");
+  const uint16_t format = ReadBe16(bytes + 8), tracks = ReadBe16(bytes + 10), division = ReadBe16(bytes + 12);
   if (format > 2) return "MIDI file format " + std::to_string(format) + " is not supported";
   if (division & 0x8000) return "MIDI files timed in SMPTE frames are not supported";
   if (division == 0) return Damaged("the time division is zero");

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/Paths.h"
 #include "modules/MediaModule.h"
+#include "platform/Paths.h"
 #include "sound/MidiFile.h"
 
 namespace qandor {

@@ -32,8 +32,7 @@ class MidiSynth {
   // may outlive the synthesiser.
   std::unique_ptr<StreamSource> Open(const std::string& path, bool loop, std::string& error);
   // The synthesiser's part of Open, for a file that passed the look through.
-  virtual std::unique_ptr<StreamSource> OpenFile(const std::string& path, bool loop,
-                                                 std::string& error) = 0;
+  virtual std::unique_ptr<StreamSource> OpenFile(const std::string& path, bool loop, std::string& error) = 0;
 };
 
 // The SoundFont used: QANDOR_SOUNDFONT when set, else the first installed

@@ -40,7 +40,9 @@ void Mixer::Replace(int slot, std::shared_ptr<const PcmClip> clip, std::unique_p
   }
 }
 
-void Mixer::Load(int slot, std::shared_ptr<const PcmClip> clip) { Replace(slot, std::move(clip), nullptr, false); }
+void Mixer::Load(int slot, std::shared_ptr<const PcmClip> clip) {
+  Replace(slot, std::move(clip), nullptr, false);
+}
 
 void Mixer::Start(int slot, bool loop) {
   if (!Valid(slot)) return;

@@ -95,7 +95,8 @@ class Mixer : public AudioSource {
   };
 
   static bool Valid(int slot) { return slot >= 0 && slot < kSlotCount; }
-  void Replace(int slot, std::shared_ptr<const PcmClip> clip, std::unique_ptr<StreamSource> stream, bool loop);
+  void Replace(int slot, std::shared_ptr<const PcmClip> clip, std::unique_ptr<StreamSource> stream,
+               bool loop);
   std::unique_ptr<StreamSource> ClearLocked(Slot& s);
   // Adds frames [from, from + count) of the slot to the accumulator.
   void MixSlot(int index, size_t from, size_t count);

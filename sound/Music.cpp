@@ -1,8 +1,8 @@
 #include "sound/Music.h"
 
 #include "core/Interpreter.h"
-#include "sound/CdAudio.h"
 #include "modules/MediaModule.h"
+#include "sound/CdAudio.h"
 #include "sound/MidiSynth.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"

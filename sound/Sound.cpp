@@ -1,12 +1,12 @@
 #include "sound/Sound.h"
 
-#include "sound/SoundFiles.h"
 #include "core/Interpreter.h"
 #include "sound/CdAudio.h"
 #include "sound/Channels.h"
 #include "sound/MediaMusic.h"
 #include "sound/Mixer.h"
 #include "sound/Music.h"
+#include "sound/SoundFiles.h"
 
 namespace qandor {
 
@@ -62,16 +62,13 @@ void PlayVoiceShorthand(Interpreter& in, int kind, const std::string& file) {
       in.sound.voiceOnMci = 1;
       PlayWave(in, file, false);
       break;
-    case kVoiceDirectSound:
-      DwavePlay(in, kVoiceChannel, file, false);
-      break;
+    case kVoiceDirectSound: DwavePlay(in, kVoiceChannel, file, false); break;
     case kVoiceMp3:
       in.sound.voiceOnMedia = 1;
       SetMediaVolume(in, in.sound.voiceAttenuation);
       PlayMediaMusic(in, file, false);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -120,7 +117,6 @@ bool PlayNameAsVoice(Interpreter& in, const std::string& name) {
   }
   return false;
 }
-
 
 void StopVideo(Interpreter& in) {
   SoundState& s = in.sound;

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "core/Interpreter.h"
+#include "modules/MediaModule.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
-#include "core/Interpreter.h"
 #include "sound/MediaDecoder.h"
-#include "modules/MediaModule.h"
 #include "sound/WaveFile.h"
 
 namespace qandor {
@@ -25,9 +25,7 @@ Mixer& TheMixer(Interpreter& in) {
   return *in.sound.mixer;
 }
 
-float ChannelGain(int attenuation) {
-  return attenuation >= 100 ? 0.0f : GainOfCentibels(-25 * attenuation);
-}
+float ChannelGain(int attenuation) { return attenuation >= 100 ? 0.0f : GainOfCentibels(-25 * attenuation); }
 
 float MediaGain(int attenuation) {
   return attenuation >= 100 ? GainOfCentibels(-9999) : GainOfCentibels(-25 * attenuation);

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include "modules/PluginModules.h"
 #include "archive/ResourceLookup.h"
+#include "core/Interpreter.h"
+#include "modules/PluginModules.h"
 #include "platform/Paths.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {
@@ -53,8 +53,7 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-bool ApplySoundPress(Interpreter& in, const std::string& name, const char* outputName,
-                     SoundFile& file) {
+bool ApplySoundPress(Interpreter& in, const std::string& name, const char* outputName, SoundFile& file) {
   std::string plugin = SoundPressPlugin(in, LowerExtension(file.path));
   if (plugin.empty()) {
     DeleteWorkCopy(file.workCopy);
@@ -62,8 +61,7 @@ bool ApplySoundPress(Interpreter& in, const std::string& name, const char* outpu
     ReportCannotOpen(in, name);
   }
   using Expand = int (*)(const char* source, const char* output);
-  auto expand = reinterpret_cast<Expand>(
-      FindPluginFunction(LoadPluginModule(in.archive, plugin), "expand"));
+  auto expand = reinterpret_cast<Expand>(FindPluginFunction(LoadPluginModule(in.archive, plugin), "expand"));
   if (!expand) {
     DeleteWorkCopy(file.workCopy);
     return false;

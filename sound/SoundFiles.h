@@ -26,8 +26,7 @@ std::string LowerExtension(const std::string& path);
 // replaces the file (the previous work copy is deleted). No registration:
 // silent when `noloaderror` is on, else the load error with `name`. False
 // when nothing can be played.
-bool ApplySoundPress(Interpreter& in, const std::string& name, const char* outputName,
-                     SoundFile& file);
+bool ApplySoundPress(Interpreter& in, const std::string& name, const char* outputName, SoundFile& file);
 
 // Deletes a work copy and forgets it.
 void DeleteWorkCopy(std::string& workCopy);

@@ -1,10 +1,10 @@
-#include "core/LookbackHistory.h"
+#include "text/LookbackRecord.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "core/Interpreter.h"
-#include "text/LookbackRecord.h"
+#include "core/LookbackHistory.h"
 
 namespace qandor {
 namespace {

@@ -18,5 +18,4 @@ void CommitPage(Interpreter& in);
 // Empties the history and the page being read.
 void ClearHistory(Interpreter& in);
 
-
 }  // namespace qandor

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/Composition.h"
-#include "graphics/Effects.h"
 #include "core/Interpreter.h"
 #include "glyphs/GlyphBlend.h"
 #include "glyphs/GlyphCache.h"
 #include "glyphs/Kinsoku.h"
+#include "graphics/Composition.h"
+#include "graphics/Effects.h"
 #include "text/TextWindow.h"
 
 namespace qandor {
@@ -59,8 +59,7 @@ CellLook LookFor(const Interpreter& in, const MenuTextLook* menu) {
 
 bool Fits(const CellLook& look, int x, int y) {
   const int64_t right = int64_t{x} + look.style.width, bottom = int64_t{y} + look.style.height;
-  return x >= look.clip.left && y >= look.clip.top && right <= look.clip.right &&
-         bottom <= look.clip.bottom;
+  return x >= look.clip.left && y >= look.clip.top && right <= look.clip.right && bottom <= look.clip.bottom;
 }
 
 // The cell rectangle (pitch across by pitch down) cut to the screen.
@@ -80,8 +79,8 @@ void ClearLayerCoverage(Interpreter& in, const Rect& r) {
 }
 
 // Puts the clean picture under the cell on the screen and draws the glyph.
-void DrawOneCell(Interpreter& in, const CellLook& look, bool menu, uint8_t first, uint8_t second,
-                 Rgb colour, int x, int y) {
+void DrawOneCell(Interpreter& in, const CellLook& look, bool menu, uint8_t first, uint8_t second, Rgb colour,
+                 int x, int y) {
   GraphicsState& g = in.graphics;
   const BgrSurface target = SurfaceOf(g.displaySurface);
   if (!target.bits || !g.composeSurface.dib.bits()) return;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/Interpreter.h"
 #include "graphics/Composition.h"
 #include "graphics/Effects.h"
 #include "persist/SavePoint.h"
 #include "script/ErrorReport.h"
-#include "core/Interpreter.h"
 #include "text/ClickCursors.h"
 
 namespace qandor {
@@ -116,14 +116,14 @@ CellStyle CurrentCellStyle(const Interpreter& in) {
   return style;
 }
 
-void DrawCell(Interpreter& in, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
-              int x, int y, bool intoLayers) {
+void DrawCell(Interpreter& in, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour, int x,
+              int y, bool intoLayers) {
   const BgrSurface target = DisplayTarget(in);
   if (!target.bits) return;
   const GlyphLayerView layers = LayersFor(in);
   const bool shadow = in.graphics.screen.textWindow.shadow != 0;
-  DrawGlyph(in.text.glyphCache, style, first, second, colour, shadow, target,
-            intoLayers ? &layers : nullptr, x, y);
+  DrawGlyph(in.text.glyphCache, style, first, second, colour, shadow, target, intoLayers ? &layers : nullptr,
+            x, y);
   // One column more on the right for the shadow.
   PresentDisplay(in, Rect{x, y, x + style.width, y + style.height - 1});
 }

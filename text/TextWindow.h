@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/Platform.h"
 #include "glyphs/GlyphCache.h"
+#include "platform/Platform.h"
 #include "text/LookbackRecord.h"  // the page record every page operation feeds
 
 namespace qandor {
@@ -44,8 +44,8 @@ void TakeWindowAway(Interpreter& in);
 CellStyle CurrentCellStyle(const Interpreter& in);
 // Draws one cell into the displayed picture (and, with `intoLayers`, the
 // glyph layers) and shows it at once.
-void DrawCell(Interpreter& in, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour,
-              int x, int y, bool intoLayers = true);
+void DrawCell(Interpreter& in, const CellStyle& style, uint8_t first, uint8_t second, Rgb colour, int x,
+              int y, bool intoLayers = true);
 // Draws ruby text with the base text's first cell at (x, y) and shows it.
 void DrawRubyText(Interpreter& in, const CellStyle& style, std::string_view ruby, int x, int y);
 

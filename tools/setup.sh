@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libjpeg-dev li
           libfreetype-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
           libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
           libfluidsynth-dev timgm6mb-soundfont ffmpeg
-          libimgui-dev fonts-ipafont-gothic xvfb xauth)
+          libimgui-dev fonts-ipafont-gothic xvfb xauth clang-format)
 if [ "${QANDOR_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()

@@ -1,10 +1,9 @@
 // The picture stream of a video through FFmpeg (libavformat, libavcodec,
-// libswscale; in the media module, modules/MediaModule.h): every container and codec the libraries read (AVI with
-// Cinepak, MS Video 1, MJPEG, Indeo or raw frames; MPEG-1 and MPEG-2; WMV;
-// MP4). Frames come one after another with their presentation time; the
-// current one is scaled on demand into a 24-bit picture in the engine's
-// layout (blue-green-red, rows bottom-up). The sound track is read by
-// MediaAudioStream (sound/MediaDecoder.h) on its own.
+// libswscale; in the media module, modules/MediaModule.h): every container and codec the libraries read (AVI
+// with Cinepak, MS Video 1, MJPEG, Indeo or raw frames; MPEG-1 and MPEG-2; WMV; MP4). Frames come one after
+// another with their presentation time; the current one is scaled on demand into a 24-bit picture in the
+// engine's layout (blue-green-red, rows bottom-up). The sound track is read by MediaAudioStream
+// (sound/MediaDecoder.h) on its own.
 #pragma once
 
 #include <cstddef>

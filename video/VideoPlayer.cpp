@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/GraphicsState.h"
-#include "platform/Encoding.h"
 #include "core/Interpreter.h"
 #include "events/MessagePump.h"
 #include "events/PlayerInput.h"
-#include "sound/MediaDecoder.h"
 #include "modules/MediaModule.h"
+#include "platform/Encoding.h"
+#include "sound/MediaDecoder.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundFiles.h"
 #include "video/VideoDecoder.h"
@@ -40,7 +40,9 @@ void ReportVideoProblem(const std::string& name, const std::string& reason) {
 class PlaybackClock {
  public:
   PlaybackClock(Interpreter& in, bool followSound)
-      : in_(in), followSound_(followSound), start_(in.platform.Now()),
+      : in_(in),
+        followSound_(followSound),
+        start_(in.platform.Now()),
         latencyFrames_(in.platform.AudioLatencyFrames()) {}
 
   int64_t Now() {
@@ -113,16 +115,17 @@ class VideoSession {
 class VideoScreen {
  public:
   VideoScreen(int width, int height, Size destination)
-      : width_(width), height_(height), stride_((width * 3 + 3) & ~3), destination_(destination),
+      : width_(width),
+        height_(height),
+        stride_((width * 3 + 3) & ~3),
+        destination_(destination),
         bits_(static_cast<size_t>(stride_) * static_cast<size_t>(height)) {}
 
   bool Draw(VideoDecoder& video) {
-    return video.ScaleFrame(destination_.width, destination_.height, bits_.data(), width_, height_,
-                            stride_);
+    return video.ScaleFrame(destination_.width, destination_.height, bits_.data(), width_, height_, stride_);
   }
   void Present(Platform& platform) const {
-    platform.Present(PixelView{bits_.data(), width_, height_, stride_},
-                     Rect{0, 0, width_ - 1, height_ - 1});
+    platform.Present(PixelView{bits_.data(), width_, height_, stride_}, Rect{0, 0, width_ - 1, height_ - 1});
   }
 
  private:
@@ -133,10 +136,14 @@ class VideoScreen {
 
 class Playback {
  public:
-  Playback(Interpreter& in, VideoSession& session, VideoDecoder* video, VideoScreen& screen,
-           bool clickStops)
-      : in_(in), session_(session), video_(video), screen_(screen), clickStops_(clickStops),
-        realTime_(in.platform.HasWindow()), clock_(in, realTime_ && session.SoundStarted()) {}
+  Playback(Interpreter& in, VideoSession& session, VideoDecoder* video, VideoScreen& screen, bool clickStops)
+      : in_(in),
+        session_(session),
+        video_(video),
+        screen_(screen),
+        clickStops_(clickStops),
+        realTime_(in.platform.HasWindow()),
+        clock_(in, realTime_ && session.SoundStarted()) {}
 
   // Plays to the end; false with `error` when the picture broke off.
   bool Run(std::string& error) {
@@ -198,8 +205,8 @@ class Playback {
 
   bool Interrupted() const {
     const ShellState& shell = in_.shell;
-    return (clickStops_ && LeftClickPending(in_)) || in_.sound.videoStopRequested ||
-           shell.resetRequested || shell.quitRequested;
+    return (clickStops_ && LeftClickPending(in_)) || in_.sound.videoStopRequested || shell.resetRequested ||
+           shell.quitRequested;
   }
 
   Interpreter& in_;
@@ -240,8 +247,7 @@ int PlayVideo(Interpreter& in, const std::string& name, VideoKind kind, bool cli
   }
   if (kind == VideoKind::Mpeg) in.sound.mpegPlaying = 1;
   if (sound) {
-    session.StartSound(std::move(sound),
-                       kind == VideoKind::Mpeg ? MediaGain(in.sound.bgmAttenuation) : 1.0f);
+    session.StartSound(std::move(sound), kind == VideoKind::Mpeg ? MediaGain(in.sound.bgmAttenuation) : 1.0f);
   }
   const ShellState& shell = in.shell;
   VideoScreen screen(shell.screenWidth, shell.screenHeight,

@@ -103,8 +103,7 @@ bool ReadMasks(const uint8_t* data, size_t size, const BitmapInfoHeader& info, B
 
 // Palette of 1, 4 and 8 bits: biClrUsed entries, or all the depth allows
 // when it is 0. A palette longer than the depth allows is a lie.
-bool ReadPaletteGeometry(size_t size, const BitmapInfoHeader& info, uint32_t bfOffBits,
-                         BmpLayout& layout) {
+bool ReadPaletteGeometry(size_t size, const BitmapInfoHeader& info, uint32_t bfOffBits, BmpLayout& layout) {
   size_t paletteEnd = layout.paletteOffset;
   if (layout.bitCount <= 8) {
     uint32_t maxEntries = 1u << layout.bitCount;

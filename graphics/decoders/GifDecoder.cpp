@@ -117,8 +117,7 @@ bool DecodeGif(const uint8_t* data, size_t size, DibSurface& out) {
     return false;
   }
   int transparent = -1;
-  if (!SkipToFirstPicture(gif.get(), transparent) ||
-      !out.CreateDib(gif->SWidth, gif->SHeight, 24) ||
+  if (!SkipToFirstPicture(gif.get(), transparent) || !out.CreateDib(gif->SWidth, gif->SHeight, 24) ||
       !DrawFirstPicture(gif.get(), transparent, out)) {
     out.FreeDibSurface();
     return false;

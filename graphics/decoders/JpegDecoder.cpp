@@ -1,10 +1,10 @@
 #include "graphics/decoders/JpegDecoder.h"
 
-#include <csetjmp>
-#include <cstdio>
-
 #include <jerror.h>
 #include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 #include "glyphs/MulTable.h"
 
@@ -22,9 +22,7 @@ struct ErrorManager {
   bool endedEarly = false;
 };
 
-void OnError(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
+void OnError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
 
 // Warnings are not printed; a stream that ends before the picture does is
 // remembered and rejects the picture.
@@ -35,8 +33,8 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 void OnProgress(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->is_decompressor && d->input_scan_number > kMaxScans) std::longjmp(
-      reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+  if (d->is_decompressor && d->input_scan_number > kMaxScans)
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
 void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, int width, bool inverted) {
@@ -67,10 +65,9 @@ bool Decode(jpeg_decompress_struct& cinfo, ErrorManager& errors, const uint8_t* 
   jpeg_start_decompress(&cinfo);
   int width = static_cast<int>(cinfo.output_width), height = static_cast<int>(cinfo.output_height);
   if (!out.CreateDib(width, height, 24)) return false;
-  JSAMPARRAY cmykRow =
-      cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                        static_cast<JDIMENSION>(width) * 4, 1)
-           : nullptr;
+  JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                         static_cast<JDIMENSION>(width) * 4, 1)
+                            : nullptr;
   while (cinfo.output_scanline < cinfo.output_height) {
     int y = static_cast<int>(cinfo.output_scanline);
     if (cmyk) {

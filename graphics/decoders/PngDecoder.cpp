@@ -19,8 +19,7 @@ void CopyColour(const std::vector<uint8_t>& bgra, int width, int height, DibSurf
 
 // Cell k of width cw (source columns k*cw ..) goes to columns 2*cw*k (colour)
 // and 2*cw*k + cw (mask = 255 - alpha in all three channels).
-void CopyColourAndMask(const std::vector<uint8_t>& bgra, int width, int height, int cells,
-                       DibSurface& out) {
+void CopyColourAndMask(const std::vector<uint8_t>& bgra, int width, int height, int cells, DibSurface& out) {
   int cellWidth = width / cells;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = bgra.data() + static_cast<size_t>(y) * width * 4;
@@ -39,8 +38,7 @@ void CopyColourAndMask(const std::vector<uint8_t>& bgra, int width, int height, 
 
 }  // namespace
 
-bool DecodePng(const uint8_t* data, size_t size, int alphaCells, DibSurface& out,
-               bool* madeAlphaPairs) {
+bool DecodePng(const uint8_t* data, size_t size, int alphaCells, DibSurface& out, bool* madeAlphaPairs) {
   out.FreeDibSurface();
   if (madeAlphaPairs) *madeAlphaPairs = false;
   if (!data || size < 8) return false;

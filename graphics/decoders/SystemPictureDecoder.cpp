@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "graphics/decoders/BmpDecoder.h"
 #include "graphics/decoders/GifDecoder.h"

@@ -16,8 +16,8 @@ enum class PictureFormat { Unknown, Jpeg, Gif, Bmp, Icon };
 PictureFormat SniffPictureFormat(const uint8_t* data, size_t size);
 
 // Decodes a whole file image of any of those formats into a 24-bit surface
-// (a palette BMP is drawn through its palette). An icon is the image nearest 32 by 32 pixels, its transparent pixels black.
-// False, and `out` without a picture, for anything else or a damaged file.
+// (a palette BMP is drawn through its palette). An icon is the image nearest 32 by 32 pixels, its transparent
+// pixels black. False, and `out` without a picture, for anything else or a damaged file.
 bool DecodeSystemPicture(const uint8_t* data, size_t size, DibSurface& out);
 
 }  // namespace qandor

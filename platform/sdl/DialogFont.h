@@ -27,8 +27,8 @@ class DialogFont {
   // Draws UTF-8 text with its top-left corner at (x, y) into 0xAARRGGBB
   // pixels of width x height (rows of `pitch` pixels), clipped; returns the
   // x after the last character.
-  int Draw(uint32_t* pixels, int width, int height, int pitch, int x, int y,
-           const std::string& utf8, uint32_t rgb);
+  int Draw(uint32_t* pixels, int width, int height, int pitch, int x, int y, const std::string& utf8,
+           uint32_t rgb);
 
  private:
   int pixelSize_;

@@ -24,8 +24,8 @@ bool ImGuiSdlRenderer::Init(SDL_Renderer* renderer) {
   int width = 0, height = 0;
   io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
   if (!pixels) return false;
-  fontTexture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
+  fontTexture_ =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!fontTexture_) return false;
   void* target = nullptr;
   int pitch = 0;
@@ -69,7 +69,8 @@ void ImGuiSdlRenderer::Render(const ImDrawData* data) {
           renderer_, static_cast<SDL_Texture*>(cmd.GetTexID()),
           reinterpret_cast<const float*>(reinterpret_cast<const char*>(first) + offsetof(ImDrawVert, pos)),
           stride,
-          reinterpret_cast<const SDL_Color*>(reinterpret_cast<const char*>(first) + offsetof(ImDrawVert, col)),
+          reinterpret_cast<const SDL_Color*>(reinterpret_cast<const char*>(first) +
+                                             offsetof(ImDrawVert, col)),
           stride,
           reinterpret_cast<const float*>(reinterpret_cast<const char*>(first) + offsetof(ImDrawVert, uv)),
           stride, list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,

@@ -1,13 +1,12 @@
 // SdlPlatform's clock: the run time the engine counts by, its sleeps and
 // waits, the statement slice, the time limit and the window timers.
-#include "platform/sdl/SdlPlatform.h"
-
 #include <SDL.h>
-
 #include <sched.h>
 #include <time.h>
 
 #include <algorithm>
+
+#include "platform/sdl/SdlPlatform.h"
 
 namespace qandor {
 

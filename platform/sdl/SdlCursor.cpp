@@ -1,11 +1,10 @@
 // SdlPlatform's cursor: a game's cursor file shown over the game's screen,
 // SDL's own cursor elsewhere.
-#include "platform/sdl/SdlPlatform.h"
-
 #include <SDL.h>
 
 #include "platform/CursorDecoder.h"
 #include "platform/Paths.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace qandor {
 
@@ -14,9 +13,8 @@ bool SdlPlatform::SetCursorImage(const std::string& path) {
   if (!ReadWholeFile(path, bytes)) return false;
   auto image = DecodeCursorFile(bytes);
   if (!image) return false;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      image->argb.data(), image->width, image->height, 32, image->width * 4,
-      SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image->argb.data(), image->width, image->height,
+                                                            32, image->width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return false;
   SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image->hotX, image->hotY);
   SDL_FreeSurface(surface);

@@ -4,8 +4,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include "platform/sdl/DialogFont.h"
 #include "platform/Encoding.h"
+#include "platform/sdl/DialogFont.h"
 #include "platform/sdl/ImGuiSdlRenderer.h"
 
 namespace qandor {

@@ -1,14 +1,13 @@
 // SdlPlatform's dialogs: the menu bar and the dialogs drawn in the window
 // (SdlUi), the events routed to them and their frames, SDL message boxes, and
 // the debug window.
-#include "platform/sdl/SdlPlatform.h"
-
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/sdl/SdlDebugWindow.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlUi.h"
 
 namespace qandor {
@@ -85,8 +84,7 @@ bool SdlPlatform::RouteToUi(const SDL_Event& event) {
       }
       return false;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      return ui_->DialogOpen();
+    case SDL_CONTROLLERBUTTONUP: return ui_->DialogOpen();
     default: return false;
   }
 }
@@ -178,9 +176,8 @@ void SdlPlatform::CloseDialog() {
   fullRedrawPending_ = redrawPending_ = true;
 }
 
-MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& textUtf8,
-                                             const std::string& captionUtf8, MessageBoxKind kind,
-                                             MessageBoxIcon icon) {
+MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8,
+                                             MessageBoxKind kind, MessageBoxIcon icon) {
   FlushRedraw();
   DeliverReplay();
   std::optional<MessageBoxAnswer> given = player_.TakeAnswer();
@@ -192,9 +189,8 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& textUtf8,
   }
   if (given) {
     if (kind == MessageBoxKind::Ok) return MessageBoxAnswer::Ok;
-    return *given == MessageBoxAnswer::Yes || *given == MessageBoxAnswer::Ok
-               ? MessageBoxAnswer::Yes
-               : MessageBoxAnswer::No;
+    return *given == MessageBoxAnswer::Yes || *given == MessageBoxAnswer::Ok ? MessageBoxAnswer::Yes
+                                                                             : MessageBoxAnswer::No;
   }
   SDL_MessageBoxButtonData yesNo[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, Utf8(u8"はい")},

@@ -48,8 +48,7 @@ void TranslateKey(const SDL_KeyboardEvent& key, std::vector<Message>& out) {
   if (vk == 0) return;
   bool up = key.type == SDL_KEYUP;
   bool alt = (key.keysym.mod & KMOD_ALT) != 0 || (vk == VK_MENU && !up);
-  uint32_t id = alt || vk == VK_MENU ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN)
-                                     : (up ? WM_KEYUP : WM_KEYDOWN);
+  uint32_t id = alt || vk == VK_MENU ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
   out.push_back({id, static_cast<uint32_t>(vk), KeyLParam(up, key.repeat != 0, alt)});
   if (!up) {
     if (uint32_t c = ControlCharacter(key.keysym.sym, key.keysym.mod)) {
@@ -58,8 +57,7 @@ void TranslateKey(const SDL_KeyboardEvent& key, std::vector<Message>& out) {
   }
 }
 
-void TranslateText(const SDL_TextInputEvent& text, const EventContext& context,
-                   std::vector<Message>& out) {
+void TranslateText(const SDL_TextInputEvent& text, const EventContext& context, std::vector<Message>& out) {
   // Typing with Ctrl or Alt held gives control codes or menu keys on the
   // desktop, never the letter: 'n' with Ctrl must not start skip mode.
   if (context.modifiers & (KMOD_CTRL | KMOD_ALT)) return;
@@ -73,13 +71,11 @@ void TranslateMotion(const SDL_MouseMotionEvent& motion, const EventContext& con
                      std::vector<Message>& out) {
   uint32_t buttons = ButtonFlags(motion.state);
   Point p;
-  if (auto inside = WindowToGameInside(motion.x, motion.y, context.view, context.screenW,
-                                       context.screenH)) {
+  if (auto inside = WindowToGameInside(motion.x, motion.y, context.view, context.screenW, context.screenH)) {
     p = *inside;
   } else if (buttons != 0) {
     // A drag that leaves the screen keeps reporting, held at the edge.
-    p = ClampToScreen(WindowToGame(motion.x, motion.y, context.view, context.screenW,
-                                   context.screenH),
+    p = ClampToScreen(WindowToGame(motion.x, motion.y, context.view, context.screenW, context.screenH),
                       context.screenW, context.screenH);
   } else {
     return;  // over the letterbox: not on the game's client area
@@ -100,9 +96,8 @@ void TranslateButton(const SDL_MouseButtonEvent& button, const EventContext& con
   }
   // A click on the letterbox counts as a click at the nearest screen edge, so
   // the bars around a scaled screen still advance the story.
-  Point p = ClampToScreen(
-      WindowToGame(button.x, button.y, context.view, context.screenW, context.screenH),
-      context.screenW, context.screenH);
+  Point p = ClampToScreen(WindowToGame(button.x, button.y, context.view, context.screenW, context.screenH),
+                          context.screenW, context.screenH);
   uint32_t flag = button.button == SDL_BUTTON_LEFT ? MK_LBUTTON : MK_RBUTTON;
   out.push_back({id, down ? flag : 0, MakeLParam(p.x, p.y)});
 }
@@ -114,8 +109,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& wheel, const EventContext& contex
   if (notches == 0) return;
   // Away from the player is a positive delta, 120 a notch.
   int delta = std::max(-32768, std::min(32767, notches * 120));
-  out.push_back({WM_MOUSEWHEEL, MakeWheelWParam(delta),
-                 MakeLParam(context.pointer.x, context.pointer.y)});
+  out.push_back({WM_MOUSEWHEEL, MakeWheelWParam(delta), MakeLParam(context.pointer.x, context.pointer.y)});
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& window, std::vector<Message>& out) {
@@ -196,8 +190,7 @@ std::vector<SDL_Scancode> ScancodesOfVirtualKey(int virtualKey) {
   return {};
 }
 
-void TranslateSdlEvent(const SDL_Event& event, const EventContext& context,
-                       std::vector<Message>& out) {
+void TranslateSdlEvent(const SDL_Event& event, const EventContext& context, std::vector<Message>& out) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(event.key, out); break;

@@ -16,8 +16,8 @@ struct EventContext {
   Viewport view;
   int screenW = 640;
   int screenH = 480;
-  uint16_t modifiers = 0;   // SDL_Keymod at the time of the event
-  Point pointer;            // last pointer position in game coordinates
+  uint16_t modifiers = 0;  // SDL_Keymod at the time of the event
+  Point pointer;           // last pointer position in game coordinates
 };
 
 // The virtual-key code of an SDL key, or 0 for keys the engine has no code for.
@@ -28,7 +28,6 @@ std::vector<SDL_Scancode> ScancodesOfVirtualKey(int virtualKey);
 
 // Appends the messages that the event stands for (none for events the engine
 // does not see, several for a key that also types a character).
-void TranslateSdlEvent(const SDL_Event& event, const EventContext& context,
-                       std::vector<Message>& out);
+void TranslateSdlEvent(const SDL_Event& event, const EventContext& context, std::vector<Message>& out);
 
 }  // namespace qandor

@@ -1,12 +1,11 @@
 // SdlPlatform's input: SDL events pumped into the message queue, the key
 // and pointer state the engine asks for, and game controllers.
-#include "platform/sdl/SdlPlatform.h"
-
 #include <SDL.h>
 
 #include "platform/ControllerMapping.h"
 #include "platform/sdl/SdlDebugWindow.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace qandor {
 
@@ -102,8 +101,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       minimized_ = !restored;
       if (restored && !wasMinimized) continue;
     }
-    if (m.id == WM_MOUSEMOVE || m.id == WM_LBUTTONDOWN || m.id == WM_LBUTTONUP ||
-        m.id == WM_RBUTTONDOWN || m.id == WM_RBUTTONUP) {
+    if (m.id == WM_MOUSEMOVE || m.id == WM_LBUTTONDOWN || m.id == WM_LBUTTONUP || m.id == WM_RBUTTONDOWN ||
+        m.id == WM_RBUTTONUP) {
       pointer_ = {LParamX(m.lParam), LParamY(m.lParam)};
     }
     // One repaint request covers every expose that arrives before it is handled.

@@ -139,9 +139,7 @@ Size SdlPlatform::DesktopSize() {
   return {mode.w, mode.h};
 }
 
-void SdlPlatform::SetTitle(const std::string& titleUtf8) {
-  SDL_SetWindowTitle(window_, titleUtf8.c_str());
-}
+void SdlPlatform::SetTitle(const std::string& titleUtf8) { SDL_SetWindowTitle(window_, titleUtf8.c_str()); }
 
 bool SdlPlatform::SetFullScreen(bool fullScreen) {
   if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

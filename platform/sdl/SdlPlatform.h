@@ -9,19 +9,19 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/MessageQueue.h"
 #include "platform/Platform.h"
-#include "platform/sdl/SdlAudio.h"
 #include "platform/Replay.h"
 #include "platform/TimerTable.h"
-#include "platform/sdl/WindowMapping.h"
 #include "platform/WindowPicture.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/WindowMapping.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -167,14 +167,14 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   std::unique_ptr<SdlUi> ui_;
   std::unique_ptr<SdlDebugWindow> debugWindow_;  // made by the first OpenDebugWindow
   uint32_t windowId_ = 0;
-  bool barShown_ = true;    // the engine's wish (full screen: pointer at the top)
-  int uiFramesDue_ = 0;     // UI frames to run before the UI is idle again
+  bool barShown_ = true;  // the engine's wish (full screen: pointer at the top)
+  int uiFramesDue_ = 0;   // UI frames to run before the UI is idle again
   uint32_t lastUiFrame_ = 0;
   uint32_t lastEventPoll_ = 0;
   bool pointerOnBar_ = false;
   std::vector<Rect> pendingRects_;  // presented, not yet shown
   std::vector<_SDL_GameController*> controllers_;
-  std::set<int> controllerKeys_;    // keys held through a controller
+  std::set<int> controllerKeys_;  // keys held through a controller
   int screenW_ = 640;
   int screenH_ = 480;
   int scale_ = 1;
@@ -201,7 +201,7 @@ class SdlPlatform final : public Platform, private ReplayTarget {
   uint32_t sliceStatements_ = 0;
   uint32_t sliceStart_ = 0;
 
-  int64_t startTicks_ = 0;  // SDL ticks at run time 0 (set when the window is shown)
+  int64_t startTicks_ = 0;   // SDL ticks at run time 0 (set when the window is shown)
   uint32_t hiddenTime_ = 0;  // run time before the window is shown: the sum of the sleeps
   bool replaying_ = false;
   ReplayPlayer player_;

@@ -1,12 +1,11 @@
 // SdlPlatform's presentation: the game's screen kept in a surface, drawn
 // scaled into the window surface, and only the rectangles that changed sent
 // to the display server.
-#include "platform/sdl/SdlPlatform.h"
-
 #include <SDL.h>
 
 #include <algorithm>
 
+#include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlUi.h"
 
 namespace qandor {
@@ -47,9 +46,7 @@ int SdlPlatform::BarSpace() const {
   return ui_->BarHeight();
 }
 
-bool SdlPlatform::BarVisible() const {
-  return ui_ && ui_->HasMenu() && (!fullScreen_ || barShown_);
-}
+bool SdlPlatform::BarVisible() const { return ui_ && ui_->HasMenu() && (!fullScreen_ || barShown_); }
 
 Viewport SdlPlatform::WindowViewport() const {
   int w = 0, h = 0;
@@ -132,8 +129,8 @@ SDL_Rect SdlPlatform::DrawGameRect(SDL_Surface* surface, const Viewport& view, c
       return SDL_Rect{0, 0, 0, 0};
     auto* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(out.y) * surface->pitch +
                 static_cast<size_t>(out.x) * 4;
-    ScaleUpNearest(static_cast<const uint32_t*>(screen_->pixels), screen_->pitch, area.left, area.top,
-                   w, h, factor, reinterpret_cast<uint32_t*>(dst), surface->pitch);
+    ScaleUpNearest(static_cast<const uint32_t*>(screen_->pixels), screen_->pitch, area.left, area.top, w, h,
+                   factor, reinterpret_cast<uint32_t*>(dst), surface->pitch);
     return out;
   }
   // Other scales: the whole screen, smoothed, as the part is hard to bound.

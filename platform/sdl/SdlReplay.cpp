@@ -1,8 +1,7 @@
 // SdlPlatform as a replay's target: recorded input delivered by the run's
 // clock on top of the player's own, and the replay's shots and dumps.
-#include "platform/sdl/SdlPlatform.h"
-
 #include "platform/sdl/SdlDebugWindow.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace qandor {
 

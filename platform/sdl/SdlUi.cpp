@@ -1,13 +1,13 @@
 #include "platform/sdl/SdlUi.h"
 
 #include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
 #include <fcntl.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <backends/imgui_impl_sdl.h>
-#include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +44,7 @@ class MappedFile {
   explicit MappedFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (1LL << 30)) {
       void* mapped = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
       if (mapped != MAP_FAILED) {
@@ -141,8 +141,8 @@ void SdlUi::ProcessEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
-void SdlUi::DrawMenuItems(const std::vector<MenuEntry>& items, const std::string& prefix,
-                          bool inBar, std::vector<int>& chosen) {
+void SdlUi::DrawMenuItems(const std::vector<MenuEntry>& items, const std::string& prefix, bool inBar,
+                          std::vector<int>& chosen) {
   const ImGuiStyle& style = ImGui::GetStyle();
   for (size_t i = 0; i < items.size(); ++i) {
     const MenuEntry& entry = items[i];

@@ -71,8 +71,8 @@ class SdlUi {
   bool Clicking() const { return !clickPath_.empty(); }
 
  private:
-  void DrawMenuItems(const std::vector<MenuEntry>& items, const std::string& prefix,
-                     bool inBar, std::vector<int>& chosen);
+  void DrawMenuItems(const std::vector<MenuEntry>& items, const std::string& prefix, bool inBar,
+                     std::vector<int>& chosen);
   void DriveClick();
   void DrawDialog();
   void DrawInput(DialogState& d);

@@ -1,7 +1,7 @@
 #include "platform/sdl/WindowMapping.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 
 namespace qandor {
 
@@ -51,12 +51,11 @@ static int ScaleDown(int windowPos, int origin, int viewSize, int screenSize) {
 }
 
 Point WindowToGame(int windowX, int windowY, const Viewport& view, int screenW, int screenH) {
-  return {ScaleDown(windowX, view.x, view.width, screenW),
-          ScaleDown(windowY, view.y, view.height, screenH)};
+  return {ScaleDown(windowX, view.x, view.width, screenW), ScaleDown(windowY, view.y, view.height, screenH)};
 }
 
-std::optional<Point> WindowToGameInside(int windowX, int windowY, const Viewport& view,
-                                        int screenW, int screenH) {
+std::optional<Point> WindowToGameInside(int windowX, int windowY, const Viewport& view, int screenW,
+                                        int screenH) {
   if (windowX < view.x || windowY < view.y || windowX >= view.x + view.width ||
       windowY >= view.y + view.height) {
     return std::nullopt;
@@ -73,18 +72,15 @@ Point GameToWindow(int gameX, int gameY, const Viewport& view, int screenW, int 
 }
 
 Point ClampToScreen(Point p, int screenW, int screenH) {
-  return {std::clamp(p.x, 0, std::max(0, screenW - 1)),
-          std::clamp(p.y, 0, std::max(0, screenH - 1))};
+  return {std::clamp(p.x, 0, std::max(0, screenW - 1)), std::clamp(p.y, 0, std::max(0, screenH - 1))};
 }
 
-void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* dst,
-                int dstPitch) {
+void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* dst, int dstPitch) {
   for (int row = 0; row < h; ++row) {
-    const uint8_t* src = picture.bits +
-                         static_cast<size_t>(picture.height - 1 - (y + row)) * picture.stride +
+    const uint8_t* src = picture.bits + static_cast<size_t>(picture.height - 1 - (y + row)) * picture.stride +
                          static_cast<size_t>(x) * 3;
-    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) +
-                                            static_cast<size_t>(row) * dstPitch);
+    auto* out =
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<size_t>(row) * dstPitch);
     for (int col = 0; col < w; ++col, src += 3) {
       out[col] = 0xFF000000u | (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
     }
@@ -95,8 +91,8 @@ void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* 
 
 namespace qandor {
 
-void ScaleUpNearest(const uint32_t* src, int srcPitch, int x, int y, int w, int h, int factor,
-                    uint32_t* dst, int dstPitch) {
+void ScaleUpNearest(const uint32_t* src, int srcPitch, int x, int y, int w, int h, int factor, uint32_t* dst,
+                    int dstPitch) {
   const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(factor) * 4;
   auto* out = reinterpret_cast<uint8_t*>(dst);
   const auto* in = reinterpret_cast<const uint8_t*>(src);
@@ -106,7 +102,8 @@ void ScaleUpNearest(const uint32_t* src, int srcPitch, int x, int y, int w, int 
     auto* to = reinterpret_cast<uint32_t*>(firstLine);
     for (int i = 0; i < w; ++i)
       for (int k = 0; k < factor; ++k) *to++ = from[i];
-    for (int k = 1; k < factor; ++k) std::memcpy(firstLine + static_cast<size_t>(k) * dstPitch, firstLine, rowBytes);
+    for (int k = 1; k < factor; ++k)
+      std::memcpy(firstLine + static_cast<size_t>(k) * dstPitch, firstLine, rowBytes);
   }
 }
 

@@ -36,8 +36,8 @@ bool IsIntegerScaled(const Viewport& view, int screenW, int screenH);
 // would).
 Point WindowToGame(int windowX, int windowY, const Viewport& view, int screenW, int screenH);
 // The same, but only for positions on the game screen.
-std::optional<Point> WindowToGameInside(int windowX, int windowY, const Viewport& view,
-                                        int screenW, int screenH);
+std::optional<Point> WindowToGameInside(int windowX, int windowY, const Viewport& view, int screenW,
+                                        int screenH);
 // Game position -> window position (the centre of the game pixel).
 Point GameToWindow(int gameX, int gameY, const Viewport& view, int screenW, int screenH);
 Point ClampToScreen(Point p, int screenW, int screenH);
@@ -45,8 +45,7 @@ Point ClampToScreen(Point p, int screenW, int screenH);
 // Copies the rectangle (x, y, w, h) of a bottom-up blue-green-red picture
 // into top-down 0xFFRRGGBB pixels, `dstPitch` bytes a row (the window
 // texture's layout). The rectangle must lie inside the picture.
-void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* dst,
-                int dstPitch);
+void CopyToArgb(const PixelView& picture, int x, int y, int w, int h, uint32_t* dst, int dstPitch);
 
 // Strictly inside the screen area: where a custom cursor is shown.
 inline bool StrictlyInsideScreen(Point p, int screenW, int screenH) {
@@ -60,7 +59,7 @@ namespace qandor {
 // Copies the rectangle (x, y, w, h) of 32-bit pixels `src` (`srcPitch`
 // bytes a row) enlarged `factor` times, each pixel a factor x factor block,
 // to `dst` (the top-left of the enlarged rectangle, `dstPitch` bytes a row).
-void ScaleUpNearest(const uint32_t* src, int srcPitch, int x, int y, int w, int h, int factor,
-                    uint32_t* dst, int dstPitch);
+void ScaleUpNearest(const uint32_t* src, int srcPitch, int x, int y, int w, int h, int factor, uint32_t* dst,
+                    int dstPitch);
 
 }  // namespace qandor

@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qandor::DibSurface surface;
   const bool gif = qandor::SniffPictureFormat(data, size) == qandor::PictureFormat::Gif;
-  const bool decoded = gif ? qandor::DecodeGif(data, size, surface)
-                           : qandor::DecodeSystemPicture(data, size, surface);
+  const bool decoded =
+      gif ? qandor::DecodeGif(data, size, surface) : qandor::DecodeSystemPicture(data, size, surface);
   if (decoded) {
     volatile uint8_t sum = 0;
     for (uint32_t i = 0; i < surface.imageSize; ++i) sum = sum + surface.bits()[i];

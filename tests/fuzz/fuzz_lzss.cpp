@@ -1,9 +1,9 @@
 // The LZSS decoder over arbitrary streams, limits and output sizes (it must
 // never write past its bound), against the stream decoder, and the
 // encoder's round trip.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

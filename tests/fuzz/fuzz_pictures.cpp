@@ -2,29 +2,28 @@
 // that the picture, sprite and effect commands run on whatever arguments the
 // bytes give. The seed corpus (corpus/pictures) holds scripts of these
 // commands. The platform ends each run after a fixed number of sleeps.
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "TestPlatforms.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
 #include "core/GraphicsState.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
 #include "graphics/ScreenReset.h"
 #include "platform/Platform.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "app/MainLoop.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
-#include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "TestPlatforms.h"
 
 using namespace qandor;
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/WiredInterpreter.h"
 #include "archive/ArchiveDirectory.h"
 #include "archive/ResourceLookup.h"
+#include "core/Interpreter.h"
 #include "platform/HeadlessPlatform.h"
 #include "script/ErrorReport.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
 
 using namespace qandor;
 

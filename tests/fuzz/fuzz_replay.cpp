@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/VariableState.h"
 #include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
-#include "core/VariableState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -2,28 +2,27 @@
 // define pass and the normal pass. A run ends at the first fatal error or
 // ProgramExit; the platform ends it after a fixed number of statements, so no
 // input can loop for ever.
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "platform/Platform.h"
-#include "script/ErrorReport.h"
-#include "script/Labels.h"
+#include "TestPlatforms.h"
 #include "app/MainLoop.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
+#include "platform/Platform.h"
+#include "script/ErrorReport.h"
+#include "script/Labels.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "TestPlatforms.h"
 
 using namespace qandor;
 

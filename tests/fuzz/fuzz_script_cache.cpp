@@ -12,14 +12,14 @@
 #include <system_error>
 #include <vector>
 
-#include "script/ErrorReport.h"
-#include "script/Labels.h"
+#include "TestPlatforms.h"
 #include "app/MainLoop.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
+#include "script/ErrorReport.h"
+#include "script/Labels.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "TestPlatforms.h"
 
 using namespace qandor;
 

@@ -9,20 +9,20 @@
 #include <fstream>
 #include <string>
 
+#include "TestPlatforms.h"
+#include "app/WiredInterpreter.h"
 #include "core/GraphicsState.h"
+#include "core/Interpreter.h"
+#include "core/ProgramExit.h"
+#include "game/SaveLoad.h"
 #include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "persist/SaveFormat.h"
 #include "persist/SaveSlots.h"
 #include "script/ErrorReport.h"
 #include "script/Labels.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
-#include "core/ProgramExit.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "TestPlatforms.h"
 #include "text/TextWindow.h"
-#include "game/SaveLoad.h"
 
 using namespace qandor;
 
@@ -43,7 +43,8 @@ void CheckSaveRoundTrip(std::string_view bytes) {
 }
 
 void LoadIntoGame(std::string_view bytes) {
-  std::ofstream("save1.dat", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream("save1.dat", std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   test::NullPlatform platform(1, 2000);
   WiredInterpreter in(platform);
   in.shell.screenWidth = 160;
@@ -85,9 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (back.numbers != vars.numbers || back.strings != vars.strings) std::abort();
       break;
     }
-    case 2:
-      DecodeEnvironment(bytes);
-      break;
+    case 2: DecodeEnvironment(bytes); break;
     default: {
       const std::vector<std::string> names = DecodeLog(bytes, 0xA5);
       if (names.size() > kMaxLogEntries) std::abort();

@@ -3,24 +3,24 @@
 // split at line feeds into text segments for ShowText. A run ends at the
 // first fatal error; the platform ends it after a fixed number of sleeps, so
 // no wait can last for ever.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include "core/GraphicsState.h"
-#include "platform/Platform.h"
-#include "script/ErrorReport.h"
+#include "TestPlatforms.h"
 #include "app/WiredInterpreter.h"
+#include "commands/TextOutput.h"
+#include "core/GraphicsState.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
+#include "platform/Platform.h"
+#include "script/ErrorReport.h"
 #include "tests/fuzz/FuzzFolder.h"
-#include "TestPlatforms.h"
-#include "commands/TextOutput.h"
 #include "text/TextWindow.h"
 
 using namespace qandor;

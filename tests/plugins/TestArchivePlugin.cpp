@@ -1,15 +1,16 @@
 // A minimal archive plug-in for the tests of the plug-in module cache: it
 // holds one file, "inner\hello.txt", whatever the archive file is.
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 extern "C" {
 
-__attribute__((visibility("default"))) int GetFileInfo(const char*, long, const char* name,
-                                                       unsigned int flag, void* info) {
+__attribute__((visibility("default"))) int GetFileInfo(const char*, long, const char* name, unsigned int flag,
+                                                       void* info) {
   if (flag != 0x80 || strcasecmp(name, "inner\\hello.txt") != 0) return 1;
   uint32_t position = 1;
   std::memcpy(static_cast<char*>(info) + 8, &position, sizeof position);

@@ -93,8 +93,8 @@ QN_PLUGIN_EXPORT int Message(const char* text, int* number, char* slot) {
     int cellWidth = -1, height = -1, count = -1;
     *number = host->GetSpriteData(std::atoi(text + 7), &cellWidth, &height, &count);
     Store(slot, std::to_string(cellWidth) + " " + std::to_string(height) + " " + std::to_string(count));
-  } else if (std::sscanf(text, "render %d %d %d %d %d", &render.sprite, &render.cell, &render.x,
-                         &render.y, &render.alpha) == 5) {
+  } else if (std::sscanf(text, "render %d %d %d %d %d", &render.sprite, &render.cell, &render.x, &render.y,
+                         &render.alpha) == 5) {
     return 1;
   } else if (std::sscanf(text, "alloc %255s", word) == 1) {
     PluginDibInfo info{};

@@ -36,8 +36,8 @@ void Paint(QnWindow window, unsigned colour) {
 
 QN_PLUGIN_EXPORT void QnSetHostFunctions(const QnHostFunctions* table) { host = table; }
 
-QN_PLUGIN_EXPORT int QnPlugInMain(QnInstance instance, QnWindow window, const char* parameter,
-                                  int* number, char* slot) {
+QN_PLUGIN_EXPORT int QnPlugInMain(QnInstance instance, QnWindow window, const char* parameter, int* number,
+                                  char* slot) {
   if (!instance || !window || static_cast<void*>(instance) == static_cast<void*>(window)) return -1;
   int result = 0;
   std::string items = parameter;

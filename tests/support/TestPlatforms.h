@@ -99,7 +99,7 @@ class FakePlatform : public StubPlatform {
   uint32_t now = 0;
   std::deque<Message> queue;
   int sleepCalls = 0;
-  int sleepLimit = -1;  // throw ProgramExit{99} after this many Sleep calls (-1: never)
+  int sleepLimit = -1;      // throw ProgramExit{99} after this many Sleep calls (-1: never)
   uint32_t msPerYield = 0;  // virtual time a Sleep(0) takes
   int screenWidth = 0, screenHeight = 0;
   std::vector<std::string> messageBoxes;  // UTF-8 texts
@@ -164,8 +164,8 @@ class ScheduledPlatform : public FakePlatform {
   }
   bool IsKeyDown(int key) override { return keysDown.count(key) != 0; }
   bool IsForeground() override { return foreground; }
-  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
-                                  MessageBoxKind kind, MessageBoxIcon icon) override {
+  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind,
+                                  MessageBoxIcon icon) override {
     captions.push_back(caption);
     return FakePlatform::ShowMessageBox(text, caption, kind, icon);
   }
@@ -199,7 +199,8 @@ class WindowPlatform : public FakePlatform {
     presented.push_back(r);
     for (int y = std::max(r.top, 0); y <= std::min(r.bottom, height - 1); ++y)
       for (int x = std::max(r.left, 0); x <= std::min(r.right, width - 1); ++x) {
-        const uint8_t* p = picture.bits + static_cast<size_t>(picture.height - 1 - y) * picture.stride + 3 * x;
+        const uint8_t* p =
+            picture.bits + static_cast<size_t>(picture.height - 1 - y) * picture.stride + 3 * x;
         window[static_cast<size_t>(y) * width + x] = Bgr{p[0], p[1], p[2]};
       }
     if (keepFrames) frames.push_back(window);
@@ -210,7 +211,8 @@ class WindowPlatform : public FakePlatform {
       for (int px = 0; px < picture.width; ++px) {
         const long long wx = static_cast<long long>(x) + px, wy = static_cast<long long>(y) + py;
         if (wx < 0 || wy < 0 || wx >= width || wy >= height) continue;
-        const uint8_t* p = picture.bits + static_cast<size_t>(picture.height - 1 - py) * picture.stride + 3 * px;
+        const uint8_t* p =
+            picture.bits + static_cast<size_t>(picture.height - 1 - py) * picture.stride + 3 * px;
         window[static_cast<size_t>(wy) * width + static_cast<size_t>(wx)] = Bgr{p[0], p[1], p[2]};
       }
   }

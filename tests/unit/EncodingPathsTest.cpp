@@ -1,6 +1,5 @@
 // Shift-JIS/UTF-8 conversion and the path resolver: case, regular files only, atomic rewrites.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +22,9 @@ TEST(Encoding, RoundTripsShiftJis) {
 
 TEST(Encoding, BrokenBytesBecomeQuestionMarks) {
   EXPECT_EQ(SjisToUtf8(std::string("a\x81", 2)), "a?");
-  EXPECT_EQ(Utf8ToSjis("\xff" "b"), "?b");
+  EXPECT_EQ(Utf8ToSjis("\xff"
+                       "b"),
+            "?b");
 }
 
 class PathsTest : public ::testing::Test {
@@ -119,8 +120,8 @@ TEST_F(PathsTest, RewrittenFilesKeepTheirMode) {
     int oldMode;  // -1: no old file
     mode_t expected;
   };
-  const Case cases[] = {{022, -1, 0644}, {077, -1, 0600}, {002, -1, 0664}, {022, 0600, 0600},
-                        {077, 0664, 0664}, {022, 0400, 0400}};
+  const Case cases[] = {{022, -1, 0644},   {077, -1, 0600},   {002, -1, 0664},
+                        {022, 0600, 0600}, {077, 0664, 0664}, {022, 0400, 0400}};
   for (const Case& c : cases) {
     ::unlink("state.dat");
     if (c.oldMode >= 0) {

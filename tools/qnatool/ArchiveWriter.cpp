@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kBmpHeaderSize = 54;
 
-
 bool EndsWith(std::string_view name, std::string_view tail) {
   return name.size() >= tail.size() && name.substr(name.size() - tail.size()) == tail;
 }
@@ -135,8 +134,7 @@ bool CollectFiles(const std::string& folder, std::vector<PackSource>& files, std
       if (id == std::pair<dev_t, ino_t>{} ||
           std::find(enclosing.begin(), enclosing.end(), id) != enclosing.end())
         it.disable_recursion_pending();
-      else
-        enclosing.push_back(id);
+      else enclosing.push_back(id);
       continue;
     }
     if (!item.is_regular_file(ec)) continue;
@@ -186,8 +184,7 @@ PackedBody PackFile(std::string_view sjisName, const std::vector<uint8_t>& data,
       if (spbExact) return spb();
       if (isBmp) notes.push_back(shown + ": not a 24-bit BMP that SPB restores exactly; LZSS used");
       return isJpeg ? stored() : lzss();
-    case PackMethod::Auto:
-      break;
+    case PackMethod::Auto: break;
   }
   if (isJpeg) return stored();
   PackedBody best = lzss();
@@ -256,14 +253,12 @@ bool CreateArchive(const std::string& archivePath, const std::vector<PackSource>
   if (std::fflush(out) != 0 || fsync(fileno(out)) != 0) return fail("cannot write " + archivePath);
   // Renamed while still open and locked, so a cleaner never takes it for
   // a stale temporary file.
-  if (std::rename(temp.c_str(), archivePath.c_str()) != 0)
-    return fail("cannot replace " + archivePath);
+  if (std::rename(temp.c_str(), archivePath.c_str()) != 0) return fail("cannot replace " + archivePath);
   std::fclose(out);
   return true;
 }
 
-bool ListArchive(const std::string& archivePath, bool qn2, DirectoryListing& listing,
-                 std::string& error) {
+bool ListArchive(const std::string& archivePath, bool qn2, DirectoryListing& listing, std::string& error) {
   std::FILE* f = std::fopen(archivePath.c_str(), "rb");
   if (!f) {
     error = "cannot open " + archivePath;
@@ -282,8 +277,8 @@ bool ListArchive(const std::string& archivePath, bool qn2, DirectoryListing& lis
   return true;
 }
 
-bool WriteEntryContents(std::FILE* archive, const DirectoryEntry& item, bool qn2,
-                        std::FILE* out, std::string& error) {
+bool WriteEntryContents(std::FILE* archive, const DirectoryEntry& item, bool qn2, std::FILE* out,
+                        std::string& error) {
   const QnaEntry& e = item.entry;
   if (!SeekInsideFile(archive, e.offset + (qn2 ? 1 : 0))) {
     error = "body lies outside the archive";

@@ -46,13 +46,12 @@ PackedBody PackFile(std::string_view sjisName, const std::vector<uint8_t>& data,
 bool CreateArchive(const std::string& archivePath, const std::vector<PackSource>& files, bool qn2,
                    PackMethod method, std::vector<std::string>& notes, std::string& error);
 
-bool ListArchive(const std::string& archivePath, bool qn2, DirectoryListing& listing,
-                 std::string& error);
+bool ListArchive(const std::string& archivePath, bool qn2, DirectoryListing& listing, std::string& error);
 
 // The bytes the interpreter would copy out for an entry: stored bodies as
 // they are, LZSS decoded, SPB pictures as a 24-bit BMP file.
-bool WriteEntryContents(std::FILE* archive, const DirectoryEntry& item, bool qn2,
-                        std::FILE* out, std::string& error);
+bool WriteEntryContents(std::FILE* archive, const DirectoryEntry& item, bool qn2, std::FILE* out,
+                        std::string& error);
 
 // Writes the entries (all, or those named in `names`, compared as the
 // interpreter compares requests) under `outFolder`. Names that would leave

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/qnatool/ArchiveWriter.h"
 #include "platform/Encoding.h"
+#include "tools/qnatool/ArchiveWriter.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ std::string Printable(const std::string& utf8) {
 }
 
 void PrintNotes(const std::vector<std::string>& notes) {
-  for (const std::string& note : notes)
-    std::fprintf(stderr, "qnatool: %s\n", Printable(note).c_str());
+  for (const std::string& note : notes) std::fprintf(stderr, "qnatool: %s\n", Printable(note).c_str());
 }
 
 const char* MethodName(int method) {
@@ -65,14 +64,12 @@ bool ParseMethod(const std::string& word, PackMethod& method) {
   return true;
 }
 
-int Create(const std::string& archive, bool qn2, PackMethod method,
-           const std::vector<std::string>& rest) {
+int Create(const std::string& archive, bool qn2, PackMethod method, const std::vector<std::string>& rest) {
   if (rest.size() != 1) return Usage();
   std::vector<PackSource> files;
   std::vector<std::string> notes;
   std::string error;
-  if (!CollectFiles(rest[0], files, error) ||
-      !CreateArchive(archive, files, qn2, method, notes, error)) {
+  if (!CollectFiles(rest[0], files, error) || !CreateArchive(archive, files, qn2, method, notes, error)) {
     PrintNotes(notes);
     std::fprintf(stderr, "qnatool: %s\n", error.c_str());
     return 1;

@@ -27,7 +27,6 @@ using Bytes = std::vector<uint8_t>;
 using qandor::AppendLe16;
 using qandor::AppendLe32;
 
-
 struct Palette {
   std::vector<uint32_t> colours;  // 0xRRGGBB
 };
@@ -191,8 +190,10 @@ Indexed MaskRamp(int size) {
 }
 
 int MakeDemo(const std::string& dir) {
-  bool ok = Write(dir, "sky.bmp", EncodeIndexed(Landscape(640, 480, 0x2050A0, 0xA0D0F0, 0x40A040, 0x205020), true));
-  ok = ok && Write(dir, "dusk.bmp", EncodeIndexed(Landscape(640, 480, 0x302050, 0xF09060, 0x403060, 0x101020), true));
+  bool ok =
+      Write(dir, "sky.bmp", EncodeIndexed(Landscape(640, 480, 0x2050A0, 0xA0D0F0, 0x40A040, 0x205020), true));
+  ok = ok && Write(dir, "dusk.bmp",
+                   EncodeIndexed(Landscape(640, 480, 0x302050, 0xF09060, 0x403060, 0x101020), true));
   ok = ok && Write(dir, "girl.bmp", EncodeIndexed(Figure(120, 260, 0xC03050, 0xF0D0B0), true));
   ok = ok && Write(dir, "boy.bmp", EncodeIndexed(Figure(120, 280, 0x3050C0, 0xE0C0A0), true));
   ok = ok && Write(dir, "star.bmp", EncodeIndexed(Star(48, 4), true));
@@ -204,16 +205,16 @@ int MakeDemo(const std::string& dir) {
 // right), a leftup sprite and a mask.
 int MakeScenario(const std::string& dir) {
   bool ok = Write(dir, "stand.bmp", EncodeRgb(80, 60, [](int x, int y) -> uint32_t {
-    if (x < 40) return 0xFFC000;                       // colour
-    const int mx = x - 40;
-    if (mx < 10) return 0xFFFFFF;                      // transparent border
-    if (mx < 20) return 0x808080;                      // half
-    return 0x000000;                                   // opaque
-    (void)y;
-  }));
+                    if (x < 40) return 0xFFC000;  // colour
+                    const int mx = x - 40;
+                    if (mx < 10) return 0xFFFFFF;  // transparent border
+                    if (mx < 20) return 0x808080;  // half
+                    return 0x000000;               // opaque
+                    (void)y;
+                  }));
   ok = ok && Write(dir, "key.bmp", EncodeRgb(20, 20, [](int x, int y) -> uint32_t {
-    return (x >= 5 && x < 15 && y >= 5 && y < 15) ? 0x0000FF : 0x00FF00;
-  }));
+                     return (x >= 5 && x < 15 && y >= 5 && y < 15) ? 0x0000FF : 0x00FF00;
+                   }));
   ok = ok && Write(dir, "ramp.bmp", EncodeIndexed(MaskRamp(16), false));
   return ok ? 0 : 1;
 }
@@ -238,8 +239,8 @@ int PrintBrightest(const std::string& png, int argc, char** argv) {
   if (!ReadPng(png, picture)) return 1;
   for (int i = 0; i < argc; ++i) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (std::sscanf(argv[i], "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4 || x0 < 0 || y0 < 0 ||
-        x1 < x0 || y1 < y0 || x1 >= picture.width || y1 >= picture.height) {
+    if (std::sscanf(argv[i], "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4 || x0 < 0 || y0 < 0 || x1 < x0 ||
+        y1 < y0 || x1 >= picture.width || y1 >= picture.height) {
       std::fprintf(stderr, "qnpicture: no box %s\n", argv[i]);
       return 1;
     }

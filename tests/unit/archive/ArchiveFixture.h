@@ -45,9 +45,9 @@ struct RawArchive {
     std::string name;
     uint8_t method = 0;
     std::string body;
-    int64_t offset = -1;            // -1: next free position
-    int64_t storedLength = -1;      // -1: body size
-    int64_t unpackedLength = -1;    // -1: body size
+    int64_t offset = -1;          // -1: next free position
+    int64_t storedLength = -1;    // -1: body size
+    int64_t unpackedLength = -1;  // -1: body size
   };
   std::vector<Item> items;
   bool qn2 = false;

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/ResourceLookup.h"
 #include "ArchiveFixture.h"
+#include "archive/ResourceLookup.h"
 
 namespace qandor::test {
 namespace {

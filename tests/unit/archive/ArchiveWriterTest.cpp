@@ -4,11 +4,11 @@
 #include <random>
 #include <set>
 
-#include "tools/qnatool/ArchiveWriter.h"
-#include "archive/ResourceLookup.h"
 #include "ArchiveFixture.h"
+#include "archive/ResourceLookup.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
+#include "tools/qnatool/ArchiveWriter.h"
 
 namespace qandor::test {
 namespace {
@@ -55,8 +55,8 @@ class WriterTest : public ArchiveTest {
     std::vector<PackSource> sources;
     std::string error;
     notes_.clear();
-    bool ok = CollectFiles("src", sources, error) &&
-              CreateArchive("arc.qna", sources, qn2, method, notes_, error);
+    bool ok =
+        CollectFiles("src", sources, error) && CreateArchive("arc.qna", sources, qn2, method, notes_, error);
     EXPECT_EQ(error, "");
     return ok;
   }
@@ -119,10 +119,10 @@ TEST_F(WriterTest, ArchiveNamesAreLowerCaseWithBackslashesInShiftJis) {
 TEST_F(WriterTest, AutoPicksWhatTheInterpreterCanRead) {
   ASSERT_TRUE(Create(PackMethod::Auto, false));
   std::map<std::string, int> methods = Methods(false);
-  EXPECT_EQ(methods["bmp\\bg.bmp"], 1);      // SPB restores it and is smaller
-  EXPECT_EQ(methods["bmp\\odd.bmp"], 2);     // never stored: the loader refuses that
-  EXPECT_EQ(methods["bmp\\photo.jpg"], 0);   // JPEGs are read raw
-  EXPECT_EQ(methods["se\\noise.wav"], 0);    // LZSS would be larger
+  EXPECT_EQ(methods["bmp\\bg.bmp"], 1);     // SPB restores it and is smaller
+  EXPECT_EQ(methods["bmp\\odd.bmp"], 2);    // never stored: the loader refuses that
+  EXPECT_EQ(methods["bmp\\photo.jpg"], 0);  // JPEGs are read raw
+  EXPECT_EQ(methods["se\\noise.wav"], 0);   // LZSS would be larger
   EXPECT_EQ(methods["large.dat"], 2);
   ASSERT_TRUE(Create(PackMethod::Stored, false));
   EXPECT_EQ(notes_.size(), 2u);  // both BMPs stored: warned
@@ -201,8 +201,9 @@ TEST_F(WriterTest, ExtractNeverWritesThroughLinks) {
   ASSERT_EQ(symlink("../../outside", "out/deep/dir"), 0);
   std::vector<std::string> notes;
   EXPECT_FALSE(ExtractArchive("links.qna", false, "out", {}, notes));
-  EXPECT_EQ(notes, (std::vector<std::string>{"dir\\inner.txt: refused, dir/ is a symbolic link or not a folder",
-                                             "deep\\dir\\x.txt: refused, deep/dir/ is a symbolic link or not a folder"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "dir\\inner.txt: refused, dir/ is a symbolic link or not a folder",
+                       "deep\\dir\\x.txt: refused, deep/dir/ is a symbolic link or not a folder"}));
   EXPECT_EQ(ReadBytes("outside/file.txt"), "keep");
   EXPECT_FALSE(PathExists("outside/inner.txt"));
   EXPECT_FALSE(PathExists("outside/x.txt"));

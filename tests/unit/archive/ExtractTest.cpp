@@ -1,18 +1,17 @@
 // Work copies out of the archives: stored and LZSS entries, plug-in archives, scrunarc.
 #include <sys/stat.h>
 
+#include "ArchiveFixture.h"
 #include "archive/Lzss.h"
 #include "archive/PluginArchives.h"
 #include "archive/ResourceLookup.h"
 #include "platform/Paths.h"
-#include "ArchiveFixture.h"
 
 namespace qandor::test {
 namespace {
 
 std::string Lzss(const std::string& text) {
-  std::vector<uint8_t> packed =
-      LzssEncode(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  std::vector<uint8_t> packed = LzssEncode(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   return std::string(packed.begin(), packed.end());
 }
 

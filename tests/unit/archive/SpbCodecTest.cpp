@@ -52,7 +52,7 @@ TEST(Spb, RoundTripsPicturesOfEveryShape) {
   struct Case {
     int width, height, noise;
   };
-  const Case cases[] = {{1, 1, 0},  {1, 9, 0},   {9, 1, 3},   {3, 3, 256}, {5, 7, 2},
+  const Case cases[] = {{1, 1, 0},   {1, 9, 0},   {9, 1, 3},     {3, 3, 256}, {5, 7, 2},
                         {64, 48, 0}, {33, 17, 9}, {17, 33, 256}, {640, 2, 40}};
   for (const Case& c : cases) {
     Picture24 picture = MakePicture(c.width, c.height, c.width * 31 + c.height, c.noise);

@@ -7,12 +7,12 @@
 #include <set>
 #include <string>
 
+#include "../script/ScriptFixture.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
 #include "platform/Encoding.h"
 #include "script/Labels.h"
-#include "app/MainLoop.h"
 #include "script/ScriptLoader.h"
-#include "../script/ScriptFixture.h"
-#include "app/WiredInterpreter.h"
 
 namespace qandor::test {
 

@@ -48,15 +48,13 @@ struct AnalysisCase {
 
 TEST_F(DebugCommandsTest, GrptestCountsTheChannelDifferences) {
   const AnalysisCase cases[] = {
-      {"uniform picture of value 0x40", 640, 480, [](int, int) { return 0x404040u; },
-       "0 = 921597\n64 = 3\n"},
+      {"uniform picture of value 0x40", 640, 480, [](int, int) { return 0x404040u; }, "0 = 921597\n64 = 3\n"},
       // Memory order is bottom-up and rows follow without a reset: the bottom
       // row (y = 479) is black, so 240 rows rise to 255 and 239 fall to 0.
-      {"rows alternating black and white", 640, 480,
-       [](int, int y) { return y % 2 ? 0u : 0xFFFFFFu; }, "-255 = 717\n0 = 920163\n255 = 720\n"},
+      {"rows alternating black and white", 640, 480, [](int, int y) { return y % 2 ? 0u : 0xFFFFFFu; },
+       "-255 = 717\n0 = 920163\n255 = 720\n"},
       // A smaller picture is analysed as shown in a black 640 x 480 window.
-      {"2 x 2 white picture", 2, 2, [](int, int) { return 0xFFFFFFu; },
-       "-255 = 6\n0 = 921588\n255 = 6\n"},
+      {"2 x 2 white picture", 2, 2, [](int, int) { return 0xFFFFFFu; }, "-255 = 6\n0 = 921588\n255 = 6\n"},
       {"one channel only", 640, 480, [](int, int) { return 0x000010u; }, "0 = 921599\n16 = 1\n"},
   };
   for (const AnalysisCase& c : cases) {

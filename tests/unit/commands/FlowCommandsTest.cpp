@@ -4,8 +4,8 @@
 #include <string>
 
 #include "CommandFixture.h"
-#include "commands/Loops.h"
 #include "app/MainLoop.h"
+#include "commands/Loops.h"
 
 namespace qandor::test {
 namespace {
@@ -39,13 +39,13 @@ class FlowTest : public CommandTest {
 TEST_F(FlowTest, ConditionsRunOrSkipTheRestOfTheLine) {
   const NumberCase cases[] = {
       {"mov %1,1:if %1==1 mov %0,1", 0, 1},
-      {"if %1==1 mov %0,1:mov %0,2", 0, 0},        // a false if skips every statement after it
-      {"if %1==1 mov %0,1\nmov %2,4", 2, 4},       // ... but not the next line
+      {"if %1==1 mov %0,1:mov %0,2", 0, 0},   // a false if skips every statement after it
+      {"if %1==1 mov %0,1\nmov %2,4", 2, 4},  // ... but not the next line
       {"if %1==0 && %2==0 mov %0,5", 0, 5},
       {"mov %2,1:if %1==0 && %2==0 mov %0,5", 0, 0},
-      {"if %1==0 & %2==0 mov %0,3", 0, 3},          // a single '&' joins too
+      {"if %1==0 & %2==0 mov %0,3", 0, 3},  // a single '&' joins too
       {"if %1==0 && %2==0 && %3==0 mov %0,6", 0, 6},
-      {"notif %1==1 && %2==1 mov %0,7", 0, 7},     // holds when neither holds
+      {"notif %1==1 && %2==1 mov %0,7", 0, 7},  // holds when neither holds
       {"mov %1,1:notif %1==1 && %2==1 mov %0,7", 0, 0},
       {"mov %2,1:notif %1==1 && %2==1 mov %0,7", 0, 0},
       {"mov $0,\"abc\":if $0 == \"abc\" mov %0,1", 0, 1},
@@ -60,7 +60,7 @@ TEST_F(FlowTest, CountedLoops) {
   const NumberCase cases[] = {
       {"for %1=1 to 3\nadd %0,1\nnext", 0, 3},
       {"for %1=1 to 3\nadd %0,1\nnext", 1, 4},
-      {"for %1=5 to 1\nadd %0,1\nnext", 0, 0},     // the body never runs
+      {"for %1=5 to 1\nadd %0,1\nnext", 0, 0},  // the body never runs
       {"for %1=5 to 1\nadd %0,1\nnext", 1, 5},
       {"for %1=3 to 1 step -1\nadd %0,1\nnext", 0, 3},
       {"for %1=3 to 1 step -1\nadd %0,1\nnext", 1, 0},
@@ -78,14 +78,11 @@ TEST_F(FlowTest, CountedLoops) {
 TEST_F(FlowTest, LoopsEndAtTheEdgeOfTheNumberRange) {
   const char* const upTo = "for %1=2147483645 to 2147483647\nadd %0,1\nnext";
   const char* const byFive = "for %1=2147483640 to 2147483647 step 5\nadd %0,1\nnext";
-  const char* const downTo =
-      "mov %5,-2147483647:dec %5\nfor %1=-2147483646 to %5 step -1\nadd %0,1\nnext";
+  const char* const downTo = "mov %5,-2147483647:dec %5\nfor %1=-2147483646 to %5 step -1\nadd %0,1\nnext";
   const char* const hugeStep = "for %1=0 to 2147483647 step 2147483647\nadd %0,1\nnext";
   const NumberCase cases[] = {
-      {upTo, 0, 3},     {upTo, 1, INT32_MAX},
-      {byFive, 0, 2},   {byFive, 1, 2147483645},
-      {downTo, 0, 3},   {downTo, 1, INT32_MIN},
-      {hugeStep, 0, 2}, {hugeStep, 1, INT32_MAX},
+      {upTo, 0, 3},   {upTo, 1, INT32_MAX},   {byFive, 0, 2},   {byFive, 1, 2147483645},
+      {downTo, 0, 3}, {downTo, 1, INT32_MIN}, {hugeStep, 0, 2}, {hugeStep, 1, INT32_MAX},
   };
   ExpectNumbers(std::begin(cases), std::end(cases));
 }
@@ -114,7 +111,7 @@ TEST_F(FlowTest, SkippingFindsTheFirstNextOfAnyStatement) {
       {"for %1=2 to 1\nmov %0,1:next\nmov %2,1", 2, 1},
       {"for %1=2 to 1\nmov %0,1:next\nmov %2,1", 0, 0},
       {"for %1=2 to 1\nmov %3,1:nexty\nmov %0,5\nnext\nmov %2,1", 0, 0},  // `nexty` is no `next`
-      {"for %1=2 to 1\n\x82\xa0\x82\xa2:next\nmov %2,1", 2, 1},          // text, then ':next'
+      {"for %1=2 to 1\n\x82\xa0\x82\xa2:next\nmov %2,1", 2, 1},           // text, then ':next'
       {"for %1=2 to 1\n  NEXT  \nmov %2,1", 2, 1},
   };
   ExpectNumbers(std::begin(cases), std::end(cases));
@@ -149,11 +146,10 @@ TEST_F(FlowTest, TwoHundredFiftyNestedLoopsFitTheStack) {
 }
 
 TEST_F(FlowTest, LoopErrors) {
-  const std::string forSyntax =
-      "for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。";
+  const std::string forSyntax = "for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。";
   const char* badFor[] = {
-      "for %0 1 to 2\nnext", "for 0=1 to 2\nnext",         "for %0=1 too 2\nnext",
-      "for %0=1 2\nnext",    "for %0=1 to 2 stp 1\nnext",  "for %0=1 to 2 steps 1\nnext",
+      "for %0 1 to 2\nnext", "for 0=1 to 2\nnext",        "for %0=1 too 2\nnext",
+      "for %0=1 2\nnext",    "for %0=1 to 2 stp 1\nnext", "for %0=1 to 2 steps 1\nnext",
   };
   for (const char* script : badFor) ExpectError(script, "構文エラー", forSyntax);
 

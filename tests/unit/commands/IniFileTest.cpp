@@ -31,19 +31,19 @@ TEST(ReadIniValue, FindsKeysLikeTheProfileFunctions) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"Game", "Name", "Hello World"},  // trimmed
-      {"GAME", "nAmE", "Hello World"},  // names ignore case, the first match wins
-      {"Game", "Quoted", "  spaced  "}, // one pair of quotes removed
+      {"Game", "Name", "Hello World"},   // trimmed
+      {"GAME", "nAmE", "Hello World"},   // names ignore case, the first match wins
+      {"Game", "Quoted", "  spaced  "},  // one pair of quotes removed
       {"Game", "Single", "x"},
-      {"Game", "Half", "\"open"},       // unmatched quote kept
+      {"Game", "Half", "\"open"},  // unmatched quote kept
       {"Game", "empty", ""},
       {"Game", "noequals", ""},
-      {"Other", "name", "other"},       // blanks inside the brackets trimmed
+      {"Other", "name", "other"},  // blanks inside the brackets trimmed
       {"game", "late", "later section of the same name"},
       {"Game", "missing", ""},
       {"Missing", "Name", ""},
-      {"Game", "top", ""},              // keys before any section belong to none
-      {"Game", "; settings", ""},       // comment lines are no keys
+      {"Game", "top", ""},         // keys before any section belong to none
+      {"Game", "; settings", ""},  // comment lines are no keys
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadIniValue(kIni, c.section, c.key), c.value) << c.section << "/" << c.key;

@@ -1,6 +1,5 @@
 // Starting programs without a shell, splitting command lines, and the reply FIFO of winexec.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -3,9 +3,9 @@
 
 #include <climits>
 
-#include "script/Random.h"
-#include "core/ScriptState.h"
 #include "commands/StringFunctions.h"
+#include "core/ScriptState.h"
+#include "script/Random.h"
 
 namespace qandor {
 namespace {
@@ -15,10 +15,20 @@ TEST(LeadingDecimalValue, ReadsSignAndDigitsAfterBlanks) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"  12ab", 12},          {"-34", -34},     {"+7x", 7},       {"\t 5", 5},
-      {"abc", 0},              {"", 0},          {"-", 0},         {"- 5", 0},
-      {"2147483647", INT_MAX}, {"2147483648", INT_MAX},            {"99999999999999999999", INT_MAX},
-      {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN}, {"00042", 42},
+      {"  12ab", 12},
+      {"-34", -34},
+      {"+7x", 7},
+      {"\t 5", 5},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"- 5", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
+      {"00042", 42},
   };
   for (const Case& c : cases) EXPECT_EQ(LeadingDecimalValue(c.text), c.value) << c.text;
 }
@@ -29,14 +39,20 @@ TEST(ByteRange, TakesTheBytesThatExist) {
     int32_t start, count;
     const char* result;
   } cases[] = {
-      {"abcdef", 2, 3, "cde"}, {"abc", 5, 1, ""},    {"abc", 1, 10, "bc"},
-      {"abc", 3, 1, ""},       {"abc", 0, 0, ""},    {"abc", 1, -2, ""},
-      {"abc", -1, 2, "a"},     {"abc", -5, 2, ""},   {"abc", INT_MIN, INT_MAX, ""},
-      {"abc", 1, INT_MAX, "bc"}, {"abc", INT_MAX, INT_MAX, ""},
+      {"abcdef", 2, 3, "cde"},
+      {"abc", 5, 1, ""},
+      {"abc", 1, 10, "bc"},
+      {"abc", 3, 1, ""},
+      {"abc", 0, 0, ""},
+      {"abc", 1, -2, ""},
+      {"abc", -1, 2, "a"},
+      {"abc", -5, 2, ""},
+      {"abc", INT_MIN, INT_MAX, ""},
+      {"abc", 1, INT_MAX, "bc"},
+      {"abc", INT_MAX, INT_MAX, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ByteRange(c.text, c.start, c.count), c.result)
-        << c.text << " " << c.start << " " << c.count;
+    EXPECT_EQ(ByteRange(c.text, c.start, c.count), c.result) << c.text << " " << c.start << " " << c.count;
   }
 }
 

@@ -1,6 +1,5 @@
 // System and file commands: date, time, fileexist, getini, message boxes, shell, winexec.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,8 +131,7 @@ TEST_F(SystemCommandTest, LabelExistComparesInLowerCase) {
   EXPECT_EQ(Num(1), 1);
   EXPECT_EQ(Num(2), 0);
   ExpectError("labelexist $0,*start", "エラー", "labelexistの第一引数は数字変数です。");
-  ExpectError("labelexist %0,start", "構文エラー",
-              "ラベル名が来るべきところにラベル名が来ませんでした。");
+  ExpectError("labelexist %0,start", "構文エラー", "ラベル名が来るべきところにラベル名が来ませんでした。");
 }
 
 TEST_F(SystemCommandTest, FileCreateAndFileRemove) {
@@ -180,7 +178,6 @@ TEST_F(SystemCommandTest, MessageBoxes) {
   EXPECT_EQ(platform.messageBoxes[1], "D:\\");
   EXPECT_EQ(platform.captions[1], "testfunc:");
 }
-
 
 TEST_F(SystemCommandTest, ShellPassesTheTextAsOneArgument) {
   Write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> opened.txt\n", true);

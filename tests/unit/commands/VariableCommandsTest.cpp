@@ -30,23 +30,23 @@ TEST_F(VariableCommandTest, NumericResults) {
     int32_t expected;
   } cases[] = {
       {"mov %0,2+3*4", 0, 14},
-      {"mov %1,3:mov %%1,7", 3, 7},                  // the target number is a number term
+      {"mov %1,3:mov %%1,7", 3, 7},  // the target number is a number term
       {"mov3 %10,1,2,3", 10, 1},
       {"mov3 %10,1,2,3", 12, 3},
       {"mov10 %0,1,2,3,4,5,6,7,8,9,10", 9, 10},
       {"mov %0,5:add %0,3", 0, 8},
       {"mov %0,5:sub %0,8", 0, -3},
       {"mov %0,6:mul %0,-7", 0, -42},
-      {"mov %0,65536:mul %0,65536", 0, 0},          // the high part is lost
-      {"mov %0,2147483647:add %0,1", 0, INT_MIN},    // wraps like the machine
+      {"mov %0,65536:mul %0,65536", 0, 0},         // the high part is lost
+      {"mov %0,2147483647:add %0,1", 0, INT_MIN},  // wraps like the machine
       {"mov %0,-2147483647:sub %0,2", 0, INT_MAX},
-      {"mov %0,-7:div %0,2", 0, -3},                 // truncates toward zero
-      {"mov %0,7:mod %0,-3", 0, 1},                  // the sign of the dividend
+      {"mov %0,-7:div %0,2", 0, -3},  // truncates toward zero
+      {"mov %0,7:mod %0,-3", 0, 1},   // the sign of the dividend
       {"mov %0,-7:mod %0,3", 0, -1},
       {"mov %0,-2147483647:sub %0,1:mod %0,-1", 0, 0},
       {"mov %0,4:inc %0", 0, 5},
       {"dec %0", 0, -1},
-      {"len %0,\"\x82\xa0\x82\xa2\"", 0, 4},         // "あい": bytes, not characters
+      {"len %0,\"\x82\xa0\x82\xa2\"", 0, 4},  // "あい": bytes, not characters
       {"len %0,\"\"", 0, 0},
       {"atoi %0,\"  12ab\"", 0, 12},
       {"atoi %0,\"-5\"", 0, -5},
@@ -215,11 +215,11 @@ TEST_F(VariableCommandTest, StringsTogetherStayWithinTheirBudget) {
   } cases[] = {
       {setUp + "mov $3,\"" + std::string(20, 'y') + "\"", false},  // exactly 100
       {setUp + "mov $3,\"" + std::string(21, 'y') + "\"", true},
-      {setUp + "mov $1,$2\nmov $2,$1", false},                      // same size again
+      {setUp + "mov $1,$2\nmov $2,$1", false},  // same size again
       {setUp + "add $1,\"" + std::string(21, 'y') + "\"", true},
-      {setUp + "mov $2,\"\"\nmov $3,$1", false},                    // $2 freed its 40
+      {setUp + "mov $2,\"\"\nmov $3,$1", false},  // $2 freed its 40
       {setUp + "mov $2,\"\"\nmov $4,$1\nmov $3,\"" + std::string(21, 'y') + "\"", true},
-      {setUp + "「$1」", true},                                      // text segment of 40 + 4
+      {setUp + "「$1」", true},  // text segment of 40 + 4
       {"mov $1,\"" + forty + "\"\n「$1」", false},
       {"mov $1,\"" + forty + "\"\n「$1$1」", true},
   };

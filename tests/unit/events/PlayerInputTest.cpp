@@ -1,9 +1,8 @@
-#include "events/PlayerInput.h"
-
 #include <gtest/gtest.h>
 
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
+#include "events/PlayerInput.h"
 #include "platform/HeadlessPlatform.h"
 
 namespace qandor {

@@ -2,8 +2,8 @@
 // the game folder.
 #include <gtest/gtest.h>
 
-#include "graphics/decoders/BmpDecoder.h"
 #include "graphics/AuthorTools.h"
+#include "graphics/decoders/BmpDecoder.h"
 #include "platform/Paths.h"
 #include "tests/unit/graphics/PictureFixtures.h"
 #include "tests/unit/graphics/PictureScriptFixture.h"
@@ -48,7 +48,8 @@ TEST(AuthorTools, AlphaFromBlackAndWhiteTrimsTransparentEdges) {
   ImageObject onBlack, onWhite, out;
   auto inside = [](int x, int y) { return x >= 1 && x <= 4 && y >= 1; };
   Paint(onBlack, 6, 3, [&](int x, int y) { return inside(x, y) ? (x == 2 ? 0x404040u : 0x123456u) : 0u; });
-  Paint(onWhite, 6, 3, [&](int x, int y) { return inside(x, y) ? (x == 2 ? 0xC0C0C0u : 0x123456u) : 0xFFFFFFu; });
+  Paint(onWhite, 6, 3,
+        [&](int x, int y) { return inside(x, y) ? (x == 2 ? 0xC0C0C0u : 0x123456u) : 0xFFFFFFu; });
   ASSERT_TRUE(BuildAlphaPicture(onBlack, onWhite, out));
   EXPECT_EQ(out.dib.width, 8);  // 4 colour columns and 4 mask columns
   EXPECT_EQ(out.dib.height, 2);
@@ -122,7 +123,8 @@ TEST_F(AuthorToolsTest, ConvgifReadsGifJpegAndBmpByTheirFirstBytes) {
 }
 
 TEST_F(AuthorToolsTest, ConvgifOfAnotherFormatIsTheLoaderError) {
-  WriteBytes("p.gif", testing::MakePng(1, 1, [](int, int) { return 0xFF000000u; }, false));
+  WriteBytes("p.gif", testing::MakePng(
+                          1, 1, [](int, int) { return 0xFF000000u; }, false));
   EXPECT_EQ(FatalMessage("convgif \"p.gif\""), "JPEGがロード出来ません。OLEが使えません");
 }
 

@@ -55,7 +55,8 @@ Picture MakeSource(int w, int h, int bpp, unsigned seed) {
     for (int x = 0; x < w; ++x) {
       uint8_t* px = p.At(x, y);
       if (rng() % 3 == 0) {
-        px[0] = static_cast<uint8_t>(rng()), px[1] = static_cast<uint8_t>(rng()), px[2] = static_cast<uint8_t>(rng());
+        px[0] = static_cast<uint8_t>(rng()), px[1] = static_cast<uint8_t>(rng()),
+        px[2] = static_cast<uint8_t>(rng());
       } else {
         std::memcpy(px, colours[rng() % 5], 3);
       }
@@ -136,8 +137,7 @@ void ReferenceBlend(Picture& src, const BlendSource& s, Picture& dst, Rect clip,
             d[c] = static_cast<uint8_t>(mul[sv][a] + mul[d[c]][255 - a]);
           }
         } else {
-          d[c] = A == -1 ? static_cast<uint8_t>(sv)
-                         : static_cast<uint8_t>(mul[sv][A] + mul[d[c]][255 - A]);
+          d[c] = A == -1 ? static_cast<uint8_t>(sv) : static_cast<uint8_t>(mul[sv][A] + mul[d[c]][255 - A]);
         }
       }
     }
@@ -152,7 +152,8 @@ TEST(BlendKernels, VectorAndScalarPathsAgreeOnEveryWeight) {
   // 256 x 256 pairs of source and target bytes under all 256 weights, run
   // through rows long enough for the vector path and with odd tails.
   std::vector<uint8_t> src(65536 + 7), dst0(65536 + 7), weight(65536 + 7);
-  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i), dst0[i] = static_cast<uint8_t>(i >> 8);
+  for (size_t i = 0; i < src.size(); ++i)
+    src[i] = static_cast<uint8_t>(i), dst0[i] = static_cast<uint8_t>(i >> 8);
   for (unsigned w = 0; w < 256; ++w) {
     std::vector<uint8_t> a = dst0, b = dst0;
     BlendBytesConstant(a.data(), src.data(), static_cast<int>(src.size()), w);
@@ -168,7 +169,8 @@ TEST(BlendKernels, VectorAndScalarPathsAgreeOnEveryWeight) {
 
 TEST(BlendKernels, AlternateMixTouchesOnlyItsPhase) {
   std::vector<uint8_t> oldB(103), newB(103), out(103, 7);
-  for (int i = 0; i < 103; ++i) oldB[i] = static_cast<uint8_t>(i * 5), newB[i] = static_cast<uint8_t>(250 - i);
+  for (int i = 0; i < 103; ++i)
+    oldB[i] = static_cast<uint8_t>(i * 5), newB[i] = static_cast<uint8_t>(250 - i);
   MixBytesAlternate(out.data(), oldB.data(), newB.data(), 103, 100, 1);
   for (int i = 0; i < 103; ++i) {
     uint8_t want = i % 2 ? static_cast<uint8_t>(Mul().v[oldB[i]][155] + Mul().v[newB[i]][100]) : 7;
@@ -204,18 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"copy24", 24, 3, -1, 1, 0, 10, 4, kAll}, Case{"copy24a0", 24, 3, 0, 1, 0, 10, 4, kAll},
         Case{"copy24a77", 24, 3, 77, 1, 0, -20, -5, kAll},
-        Case{"copy24a255", 24, 3, 255, 1, 0, 10, 4, kInner},
-        Case{"leftup24", 24, 0, -1, 1, 0, 7, 2, kAll}, Case{"leftup24a90", 24, 0, 90, 1, 0, 7, 2, kAll},
-        Case{"rightup24", 24, 4, -1, 3, 1, 100, 20, kAll},
+        Case{"copy24a255", 24, 3, 255, 1, 0, 10, 4, kInner}, Case{"leftup24", 24, 0, -1, 1, 0, 7, 2, kAll},
+        Case{"leftup24a90", 24, 0, 90, 1, 0, 7, 2, kAll}, Case{"rightup24", 24, 4, -1, 3, 1, 100, 20, kAll},
         Case{"rightup24a200", 24, 4, 200, 3, 2, -50, 0, kInner},
         Case{"key24", 24, 2, -1, 1, 0, 400, 30, kAll}, Case{"key24a1", 24, 2, 1, 1, 0, 0, 0, kInner},
         Case{"alpha24", 24, 1, -1, 1, 0, 3, 1, kAll}, Case{"alpha24a128", 24, 1, 128, 1, 0, 3, 1, kAll},
-        Case{"alpha24cells", 24, 1, -1, 2, 1, -9, 6, kInner},
-        Case{"alpha24a0", 24, 1, 0, 2, 0, 9, 6, kAll},
-        Case{"cellBeyondLast", 24, 3, -1, 3, 9, 5, 5, kAll},
-        Case{"copy8", 8, 3, -1, 1, 0, 10, 4, kAll}, Case{"copy8a60", 8, 3, 60, 1, 0, -3, -3, kAll},
-        Case{"leftup8", 8, 0, -1, 2, 1, 10, 4, kInner}, Case{"rightup8a250", 8, 4, 250, 1, 0, 10, 4, kAll},
-        Case{"keyIndex8", 8, 2, -1, 1, 0, 20, 4, kAll}, Case{"keyIndex8a33", 8, 2, 33, 1, 0, 20, 4, kAll},
+        Case{"alpha24cells", 24, 1, -1, 2, 1, -9, 6, kInner}, Case{"alpha24a0", 24, 1, 0, 2, 0, 9, 6, kAll},
+        Case{"cellBeyondLast", 24, 3, -1, 3, 9, 5, 5, kAll}, Case{"copy8", 8, 3, -1, 1, 0, 10, 4, kAll},
+        Case{"copy8a60", 8, 3, 60, 1, 0, -3, -3, kAll}, Case{"leftup8", 8, 0, -1, 2, 1, 10, 4, kInner},
+        Case{"rightup8a250", 8, 4, 250, 1, 0, 10, 4, kAll}, Case{"keyIndex8", 8, 2, -1, 1, 0, 20, 4, kAll},
+        Case{"keyIndex8a33", 8, 2, 33, 1, 0, 20, 4, kAll},
         Case{"alpha8DrawsNothing", 8, 1, -1, 1, 0, 0, 0, kAll},
         Case{"unknownModeCopies", 24, 7, -1, 1, 0, 1, 1, kAll},
         Case{"outsideRight", 24, 3, -1, 1, 0, 700, 0, kAll},

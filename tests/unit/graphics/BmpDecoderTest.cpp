@@ -58,8 +58,8 @@ BmpSpec EightBit() {
 BmpSpec TwentyFourBit() {
   BmpSpec s;
   s.width = 3, s.height = 2, s.bitCount = 24;
-  s.pixels = BottomUp({{0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0},
-                       {255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0}});
+  s.pixels = BottomUp(
+      {{0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}, {255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0}});
   return s;
 }
 
@@ -89,8 +89,8 @@ TEST(BmpDecoder, DecodesEveryDepthToItsPixels) {
   {
     BmpSpec s;
     s.width = 3, s.height = 2, s.bitCount = 32;
-    s.pixels = BottomUp({{0, 0, 255, 9, 0, 255, 0, 9, 255, 0, 0, 9},
-                         {255, 255, 255, 9, 0, 0, 0, 9, 128, 128, 128, 9}});
+    s.pixels = BottomUp(
+        {{0, 0, 255, 9, 0, 255, 0, 9, 255, 0, 0, 9}, {255, 255, 255, 9, 0, 0, 0, 9, 128, 128, 128, 9}});
     cases.emplace_back("32 bit", s);
   }
   {
@@ -99,8 +99,14 @@ TEST(BmpDecoder, DecodesEveryDepthToItsPixels) {
     s.masks = {0xF800, 0x07E0, 0x001F};
     auto px = [](uint16_t v) { return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; };
     Bytes top, bottom;
-    for (uint16_t v : {0xF800, 0x07E0, 0x001F}) { Bytes p = px(v); top.insert(top.end(), p.begin(), p.end()); }
-    for (uint16_t v : {0xFFFF, 0x0000, 0x8410}) { Bytes p = px(v); bottom.insert(bottom.end(), p.begin(), p.end()); }
+    for (uint16_t v : {0xF800, 0x07E0, 0x001F}) {
+      Bytes p = px(v);
+      top.insert(top.end(), p.begin(), p.end());
+    }
+    for (uint16_t v : {0xFFFF, 0x0000, 0x8410}) {
+      Bytes p = px(v);
+      bottom.insert(bottom.end(), p.begin(), p.end());
+    }
     top.insert(top.end(), 2, 0);
     bottom.insert(bottom.end(), 2, 0);
     s.pixels = BottomUp({top, bottom});
@@ -110,8 +116,8 @@ TEST(BmpDecoder, DecodesEveryDepthToItsPixels) {
     BmpSpec s;  // 32 bits with the channels in another order
     s.width = 3, s.height = 2, s.bitCount = 32, s.compression = 3;
     s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
-    s.pixels = BottomUp({{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0},
-                         {255, 255, 255, 0, 0, 0, 0, 0, 128, 128, 128, 0}});
+    s.pixels = BottomUp(
+        {{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0}, {255, 255, 255, 0, 0, 0, 0, 0, 128, 128, 128, 0}});
     cases.emplace_back("32 bit bit fields", s);
   }
   {
@@ -178,11 +184,10 @@ TEST(BmpDecoder, RunLengthPicturesDecodeToTheirPixels) {
   BmpSpec rle8;
   rle8.width = 4, rle8.height = 3, rle8.bitCount = 8, rle8.compression = 1;
   rle8.palette = {0, 0x111111, 0x222222, 0x333333};
-  rle8.pixels = {
-      4, 1, 0, 0,              // bottom row: 1 1 1 1
-      0, 3, 2, 3, 2, 0, 0, 0,  // middle row: 2 3 2, then end of line
-      0, 2, 1, 0, 2, 3,        // delta one right on the top row: _ 3 3
-      0, 1};
+  rle8.pixels = {4, 1, 0, 0,              // bottom row: 1 1 1 1
+                 0, 3, 2, 3, 2, 0, 0, 0,  // middle row: 2 3 2, then end of line
+                 0, 2, 1, 0, 2, 3,        // delta one right on the top row: _ 3 3
+                 0, 1};
   DibSurface s;
   ASSERT_TRUE(Decode(MakeBmp(rle8), s));
   ASSERT_EQ(s.BitCount(), 8);

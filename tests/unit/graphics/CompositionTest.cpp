@@ -2,8 +2,8 @@
 // the background area, colour filters, bars and the text window layer.
 #include <gtest/gtest.h>
 
-#include "graphics/Composition.h"
 #include "glyphs/MulTable.h"
+#include "graphics/Composition.h"
 #include "tests/unit/graphics/GraphicsFixture.h"
 
 namespace qandor::test {
@@ -12,7 +12,10 @@ namespace {
 class CompositionTest : public GraphicsTest {
  protected:
   ScreenModel& model = in.graphics.screen;
-  CompositionTest() { Paint(in.graphics.backgroundImage, kWidth, kHeight, [](int x, int y) { return 0x010000u * x + 0x000100u * y + 7; }); }
+  CompositionTest() {
+    Paint(in.graphics.backgroundImage, kWidth, kHeight,
+          [](int x, int y) { return 0x010000u * x + 0x000100u * y + 7; });
+  }
 
   Sprite& PutSprite(int n, uint32_t colour, int x, int y, int w = 10, int h = 10) {
     Sprite& s = model.sprites[n];
@@ -47,7 +50,8 @@ TEST_F(CompositionTest, HumanzDecidesWhichSpritesLieBehindTheStandingPictures) {
     PutSprite(1, 0x00FF00, 10, 0, 5, 5);
     PutSprite(200, 0xFFFF00, 20, 0, 5, 5);
     ComposeScreen(in);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(At(10 * i + 1, 1), FromRgb(c.seen[i])) << "humanz " << c.humanz << " sprite " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(At(10 * i + 1, 1), FromRgb(c.seen[i])) << "humanz " << c.humanz << " sprite " << i;
   }
 }
 
@@ -194,7 +198,8 @@ TEST_F(CompositionTest, DirtyRectUnitesAndClipsToTheScreen) {
   EXPECT_EQ((std::array<int, 4>{d.left, d.top, d.right, d.bottom}), (std::array<int, 4>{5, 10, 20, 30}));
   AddDirtyRect(in, -5, -5, 500, 500);
   d = DirtyRectOf(in);
-  EXPECT_EQ((std::array<int, 4>{d.left, d.top, d.right, d.bottom}), (std::array<int, 4>{0, 0, kWidth - 1, kHeight - 1}));
+  EXPECT_EQ((std::array<int, 4>{d.left, d.top, d.right, d.bottom}),
+            (std::array<int, 4>{0, 0, kWidth - 1, kHeight - 1}));
   ClearDirtyRect(in);
   EXPECT_TRUE(model.dirtyRect.Empty());
 }

@@ -21,7 +21,8 @@ class EffectsTest : public PictureScriptTest {
     Paint(in.graphics.composeSurface, kWidth, kHeight, [&](int, int) { return rng() & 0xFFFFFF; });
     platform.Present(in.graphics.displaySurface.dib.View(), Rect{0, 0, kWidth - 1, kHeight - 1});
     platform.presented.clear();
-    WritePicture("mask.bmp", 8, 8, [](int x, int y) { return 0x010101u * static_cast<uint32_t>(x * 30 + y); });
+    WritePicture("mask.bmp", 8, 8,
+                 [](int x, int y) { return 0x010101u * static_cast<uint32_t>(x * 30 + y); });
   }
   uint32_t Timed(int effect, int duration, const Rect* rect = nullptr) {
     const uint32_t start = platform.now;
@@ -33,7 +34,8 @@ class EffectsTest : public PictureScriptTest {
  public:
   void RunEffect_(int effect) {
     RunEffect(in, effect, 200, "mask.bmp");
-    EXPECT_TRUE(SamePixels(in.graphics.displaySurface, in.graphics.composeSurface, whole)) << "effect " << effect;
+    EXPECT_TRUE(SamePixels(in.graphics.displaySurface, in.graphics.composeSurface, whole))
+        << "effect " << effect;
     EXPECT_TRUE(WindowShows(in.graphics.composeSurface, whole)) << "effect " << effect;
     EXPECT_TRUE(in.graphics.screen.dirtyRect.Empty()) << "effect " << effect;
   }
@@ -55,9 +57,9 @@ TEST_F(EffectsTest, FramesTakeTheirShareOfTheDuration) {
   // Blinds: 16 frames of d/16 and the blank; curtains on a 64-pixel screen:
   // (64 x 1170 / 640 - 1) / 24 + 1 = 5 frames of (64 x d / 640) / 48; mosaics
   // 6 frames of d/10; effect 1 none.
-  const Case cases[] = {{1, 1000, 0, 0},        {2, 160, 190, 190},     {5, 0, 16 + 30, 16 + 30},
-                        {6, 4800, 80, 80},    {16, 1000, 630, 630},   {17, 100, 90, 90},
-                        {10, 512, 400, 560},    {15, 512, 400, 560},    {18, 1024, 800, 1100}};
+  const Case cases[] = {{1, 1000, 0, 0},     {2, 160, 190, 190},   {5, 0, 16 + 30, 16 + 30},
+                        {6, 4800, 80, 80},   {16, 1000, 630, 630}, {17, 100, 90, 90},
+                        {10, 512, 400, 560}, {15, 512, 400, 560},  {18, 1024, 800, 1100}};
   for (const Case& c : cases) {
     EffectsTest fresh;
     const uint32_t took = fresh.Timed(c.effect, c.duration);
@@ -71,8 +73,9 @@ TEST_F(EffectsTest, SkipAndSpeedSettingsShortenEffects) {
     int skipMode, effectCut, speed;
     uint32_t ms;  // blinds of 1600 ms
   };
-  const Case cases[] = {{0, 0, 0, 1600 + 30}, {1, 0, 0, 16 * (200 / 16) + 30}, {1, 1, 0, 0},
-                        {0, 0, 1, 800 + 30},  {0, 0, 2, 0},        {0, 1, 0, 1600 + 30}};
+  const Case cases[] = {{0, 0, 0, 1600 + 30}, {1, 0, 0, 16 * (200 / 16) + 30},
+                        {1, 1, 0, 0},         {0, 0, 1, 800 + 30},
+                        {0, 0, 2, 0},         {0, 1, 0, 1600 + 30}};
   for (const Case& c : cases) {
     EffectsTest fresh;
     fresh.in.text.skipMode = c.skipMode;

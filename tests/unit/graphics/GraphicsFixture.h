@@ -9,14 +9,13 @@
 #include <functional>
 #include <vector>
 
+#include "app/WiredInterpreter.h"
 #include "core/GraphicsState.h"
 #include "core/ImageObject.h"
-#include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "tests/unit/script/ScriptFixture.h"
 
 namespace qandor::test {
-
 
 inline Bgr PixelOf(const ImageObject& image, int x, int y) {
   const uint8_t* p = image.dib.Row(y) + 3 * x;

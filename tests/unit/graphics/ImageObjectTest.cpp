@@ -1,10 +1,10 @@
 // Surfaces and image objects: the multiply table, sizes, fills, blits, loading a BMP file.
 #include <gtest/gtest.h>
 
-#include "graphics/decoders/BmpDecoder.h"
 #include "core/GraphicsState.h"
 #include "core/ImageObject.h"
 #include "glyphs/MulTable.h"
+#include "graphics/decoders/BmpDecoder.h"
 
 namespace qandor {
 namespace {
@@ -17,7 +17,7 @@ TEST(MulTable, TruncatesEveryProduct) {
     }
   }
   EXPECT_EQ(mulTable[255][128], 128);
-  EXPECT_EQ(mulTable[128][128], 64);  // 64.25, truncated
+  EXPECT_EQ(mulTable[128][128], 64);   // 64.25, truncated
   EXPECT_EQ(mulTable[254][254], 253);  // 253.0039
   EXPECT_EQ(mulTable[1][254], 0);
 }
@@ -26,9 +26,8 @@ TEST(DibSurface, StrideImageSizeAndPaletteFollowTheDepth) {
   struct Case {
     int width, bits, stride, paletteSize;
   } cases[] = {
-      {1, 24, 4, 0},  {3, 24, 12, 0}, {5, 24, 16, 0},   {640, 24, 1920, 0},
-      {1, 8, 4, 256}, {5, 8, 8, 256}, {33, 1, 8, 2},    {9, 4, 8, 16},
-      {3, 32, 12, 0}, {3, 16, 8, 0},  {7, 2, 4, 2},
+      {1, 24, 4, 0}, {3, 24, 12, 0}, {5, 24, 16, 0}, {640, 24, 1920, 0}, {1, 8, 4, 256}, {5, 8, 8, 256},
+      {33, 1, 8, 2}, {9, 4, 8, 16},  {3, 32, 12, 0}, {3, 16, 8, 0},      {7, 2, 4, 2},
   };
   for (const Case& c : cases) {
     DibSurface s;

@@ -6,13 +6,13 @@
 #include "../archive/ArchiveFixture.h"
 #include "PictureFixtures.h"
 #include "archive/Lzss.h"
-#include "script/Expressions.h"
+#include "glyphs/GlyphRasteriser.h"
+#include "glyphs/MulTable.h"
 #include "graphics/ImageTag.h"
 #include "graphics/SpbCodec.h"
-#include "glyphs/MulTable.h"
 #include "graphics/StringImage.h"
-#include "glyphs/GlyphRasteriser.h"
 #include "script/Dispatch.h"
+#include "script/Expressions.h"
 #include "script/Readers.h"
 #include "script/Variables.h"
 
@@ -103,8 +103,8 @@ TEST(ImageTagGrammar, RejectsMalformedTags) {
     const char* tag;
     ImageTagProblem problem;
   } cases[] = {
-      {":a;", ImageTagProblem::None},  // an empty file name is the loader's business
-      {":ax.bmp", ImageTagProblem::Malformed},  // no semicolon
+      {":a;", ImageTagProblem::None},              // an empty file name is the loader's business
+      {":ax.bmp", ImageTagProblem::Malformed},     // no semicolon
       {":a/2;x.bmp", ImageTagProblem::Malformed},  // cells without the comma
       {":a/2,100;x.bmp", ImageTagProblem::Malformed},
       {":a/2,<10;x.bmp", ImageTagProblem::Malformed},
@@ -290,7 +290,8 @@ TEST_F(ImageLoadTest, MaskTagsCombinePictureAndMask) {
 }
 
 TEST_F(ImageLoadTest, PngAlphaBecomesMasksOnlyForAlphaTags) {
-  Bytes png = testing::MakePng(2, 1, [](int x, int) { return x == 0 ? 0xFF112233u : 0x00112233u; }, true);
+  Bytes png = testing::MakePng(
+      2, 1, [](int x, int) { return x == 0 ? 0xFF112233u : 0x00112233u; }, true);
   WriteBytes("p.png", AsString(png));
   LoadImageTag(in, image, "p.png");
   EXPECT_EQ(image.dib.width, 2);
@@ -432,8 +433,7 @@ TEST_F(ArchivedImageTest, DecodesSpbLzssAndJpegEntries) {
   for (int i = 0; i < 3; ++i) spb.bits[3 * i + 1] = 0xC0;  // bottom row green
   std::vector<uint8_t> spbBody = EncodeSpb(spb);
   std::string bmp = SolidBmp(4, 3, 0x00FFFF);
-  std::vector<uint8_t> lzss =
-      LzssEncode(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size());
+  std::vector<uint8_t> lzss = LzssEncode(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size());
   Bytes jpeg = testing::MakeJpeg(16, 8, [](int, int) { return 0x000000u; });
   test::RawArchive archive;
   archive.Add("pic\\a.bmp", std::string(spbBody.begin(), spbBody.end()), 1);
@@ -495,7 +495,7 @@ TEST_F(ArchivedImageTest, LzssEntriesDecodeWhateverUnpackedLengthTheyClaim) {
     bool loads;
   } cases[] = {
       {static_cast<int64_t>(bmp.size()), true},
-      {0xFFFFFFF0, true},  // a lie far beyond what the stream can yield
+      {0xFFFFFFF0, true},                              // a lie far beyond what the stream can yield
       {static_cast<int64_t>(bmp.size()) - 40, false},  // the buffer cuts the pixels off
   };
   test::RawArchive archive;
@@ -534,7 +534,8 @@ TEST_F(ArchivedImageTest, JpegModeRetriesAMaskTagWhosePictureIsNotInTheArchive) 
 }
 
 TEST_F(ArchivedImageTest, OtherFormatsAreCopiedOutAndTheCopyDeleted) {
-  Bytes png = testing::MakePng(3, 1, [](int, int) { return 0xFF00FF00u; }, false);
+  Bytes png = testing::MakePng(
+      3, 1, [](int, int) { return 0xFF00FF00u; }, false);
   test::RawArchive archive;
   archive.Add("p.png", AsString(png), 0);
   archive.Write("arc.qna");

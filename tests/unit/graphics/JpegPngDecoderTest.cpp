@@ -35,13 +35,13 @@ TEST(JpegDecoder, DecodesColourPicturesUprightIntoTwentyFourBits) {
   EXPECT_EQ(s.width, 16);
   EXPECT_EQ(s.height, 16);
   for (auto [x, y] : {std::pair{2, 2}, {2, 13}, {14, 3}, {14, 14}}) {
-    EXPECT_LE(Distance(Rgb(s, x, y), Quadrants(x, y)), 8) << x << "," << y << " " << std::hex
-                                                          << Rgb(s, x, y);
+    EXPECT_LE(Distance(Rgb(s, x, y), Quadrants(x, y)), 8) << x << "," << y << " " << std::hex << Rgb(s, x, y);
   }
 }
 
 TEST(JpegDecoder, GreyPicturesBecomeGreyColour) {
-  Bytes jpeg = testing::MakeJpeg(8, 8, [](int, int y) { return y < 4 ? 0x20u : 0xE0u; }, true);
+  Bytes jpeg = testing::MakeJpeg(
+      8, 8, [](int, int y) { return y < 4 ? 0x20u : 0xE0u; }, true);
   DibSurface s;
   ASSERT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), s));
   EXPECT_LE(Distance(Rgb(s, 1, 1), 0x202020), 4);
@@ -99,7 +99,8 @@ TEST(PngDecoder, AlphaBecomesAMaskBesideEachCell) {
 }
 
 TEST(PngDecoder, OpaquePicturesStayColourOnlyEvenWhenAlphaIsAsked) {
-  Bytes png = testing::MakePng(4, 1, [](int x, int) { return uint32_t(x * 0x10); }, false);
+  Bytes png = testing::MakePng(
+      4, 1, [](int x, int) { return uint32_t(x * 0x10); }, false);
   DibSurface s;
   bool pairs = true;
   ASSERT_TRUE(DecodePng(png.data(), png.size(), 1, s, &pairs));
@@ -109,7 +110,8 @@ TEST(PngDecoder, OpaquePicturesStayColourOnlyEvenWhenAlphaIsAsked) {
 }
 
 TEST(PngDecoder, RejectsBrokenAndShortStreams) {
-  Bytes png = testing::MakePng(32, 32, [](int x, int y) { return uint32_t(x << 16 | y); }, false);
+  Bytes png = testing::MakePng(
+      32, 32, [](int x, int y) { return uint32_t(x << 16 | y); }, false);
   std::vector<std::pair<const char*, Bytes>> cases = {
       {"empty", {}},
       {"signature only", Bytes(png.begin(), png.begin() + 8)},

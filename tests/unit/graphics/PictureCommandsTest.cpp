@@ -1,8 +1,8 @@
 // Picture, sprite and effect commands run from scripts.
 #include <gtest/gtest.h>
 
-#include "tests/unit/graphics/PictureScriptFixture.h"
 #include "glyphs/GlyphRasteriser.h"
+#include "tests/unit/graphics/PictureScriptFixture.h"
 
 namespace qandor::test {
 namespace {
@@ -119,10 +119,10 @@ TEST_F(PictureCommandsTest, BarsAndFiltersAreShownAtTheNextRefresh) {
   Run("bg #808080,1\nbar 0,5,0,0,20,4,10,#ff0000\nnega 1");
   EXPECT_EQ(Shown(1, 1), FromRgb(0x808080));
   Run("print 1");
-  EXPECT_EQ(Shown(1, 1), FromRgb(0xFF0000));     // bars lie over the filters
-  EXPECT_EQ(Shown(11, 1), FromRgb(0x7F7F7F));    // inverted background
+  EXPECT_EQ(Shown(1, 1), FromRgb(0xFF0000));   // bars lie over the filters
+  EXPECT_EQ(Shown(11, 1), FromRgb(0x7F7F7F));  // inverted background
   Run("barclear\nprint 1");
-  EXPECT_EQ(Shown(5, 2), FromRgb(0xFF0000));     // barclear marks nothing
+  EXPECT_EQ(Shown(5, 2), FromRgb(0xFF0000));  // barclear marks nothing
   Run("nega 0\nprint 1");
   EXPECT_EQ(Shown(5, 2), FromRgb(0x808080));
 }

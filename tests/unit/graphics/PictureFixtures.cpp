@@ -1,19 +1,18 @@
 // Small picture files made in memory for the decoder tests (BMP, GIF, JPEG, PNG).
 #include "PictureFixtures.h"
 
-#include <cstdio>
-
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+
+#include <cstdio>
 
 namespace qandor::testing {
 
 namespace {
 
 int WriteToBytes(GifFileType* gif, const GifByteType* data, int length) {
-  static_cast<Bytes*>(gif->UserData)->insert(static_cast<Bytes*>(gif->UserData)->end(), data,
-                                              data + length);
+  static_cast<Bytes*>(gif->UserData)->insert(static_cast<Bytes*>(gif->UserData)->end(), data, data + length);
   return length;
 }
 
@@ -60,8 +59,7 @@ Bytes MakeGif(const GifSpec& s) {
   if (indices.empty()) indices.assign(static_cast<size_t>(s.width * s.height), 1);
   PutGifPicture(gif, s, s.localPalette ? colours : nullptr, indices);
   if (s.secondPicture) {
-    PutGifPicture(gif, s, s.localPalette ? colours : nullptr,
-                  std::vector<uint8_t>(indices.size(), 2));
+    PutGifPicture(gif, s, s.localPalette ? colours : nullptr, std::vector<uint8_t>(indices.size(), 2));
   }
   EGifCloseFile(gif, &error);
   GifFreeMapObject(colours);

@@ -20,7 +20,7 @@ struct BmpSpec {
   int bitCount = 24;
   uint32_t compression = 0;
   uint32_t headerSize = 40;
-  uint32_t clrUsed = 0;  // 0: the number of palette entries given, if fewer than the depth allows
+  uint32_t clrUsed = 0;           // 0: the number of palette entries given, if fewer than the depth allows
   std::vector<uint32_t> palette;  // 0xRRGGBB entries
   std::vector<uint32_t> masks;    // red, green, blue bit fields (after a 40-byte header)
   Bytes pixels;                   // as stored in the file
@@ -87,18 +87,17 @@ using RgbaFunction = std::function<uint32_t(int x, int y)>;
 // A GIF file of one picture (or two, for an animation), written by giflib.
 struct GifSpec {
   int screenWidth = 4, screenHeight = 4;
-  int left = 0, top = 0, width = 4, height = 4;  // the picture on the screen
+  int left = 0, top = 0, width = 4, height = 4;                              // the picture on the screen
   std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};  // 0xRRGGBB
   bool localPalette = false;  // the palette belongs to the picture, not the screen
   bool interlaced = false;
-  int transparent = -1;       // colour index, -1: none
+  int transparent = -1;          // colour index, -1: none
   std::vector<uint8_t> indices;  // width * height, top row first; empty: all 1
   bool secondPicture = false;    // an animation: a second picture of index 2 follows
 };
 Bytes MakeGif(const GifSpec& spec);
 
-Bytes MakeJpeg(int width, int height, const PixelFunction& pixel, bool grey = false,
-               int quality = 100);
+Bytes MakeJpeg(int width, int height, const PixelFunction& pixel, bool grey = false, int quality = 100);
 Bytes MakePng(int width, int height, const RgbaFunction& pixel, bool withAlpha);
 
 }  // namespace qandor::testing

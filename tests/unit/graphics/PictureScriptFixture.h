@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/MainLoop.h"
+#include "core/ProgramExit.h"
 #include "graphics/ScreenReset.h"
 #include "graphics/decoders/BmpDecoder.h"
 #include "script/Labels.h"
-#include "app/MainLoop.h"
-#include "core/ProgramExit.h"
 #include "tests/unit/graphics/GraphicsFixture.h"
 
 namespace qandor::test {

@@ -249,8 +249,8 @@ TEST_F(PluginHostTest, RenderSpriteCutsWhatItIsGivenToTheScreen) {
   WritePicture("cells.bmp", 8, 4, [](int, int) { return 0x00FF00u; });
   const struct {
     const char* render;
-    int x, y;        // a pixel to look at
-    bool green;      // whether the cell covers it
+    int x, y;    // a pixel to look at
+    bool green;  // whether the cell covers it
   } cases[] = {
       {"render 1 1 60 44 -1", 63, 47, true},  // the last pixel of the screen
       {"render 1 1 62 46 -1", 63, 47, true},  // cut at the right and bottom

@@ -10,8 +10,7 @@ namespace qandor {
 namespace {
 
 // A BITMAPINFOHEADER as a plug-in fills it, followed by `palette`.
-std::vector<uint8_t> Info(int width, int height, int bits, uint32_t clrUsed,
-                          std::vector<uint32_t> palette) {
+std::vector<uint8_t> Info(int width, int height, int bits, uint32_t clrUsed, std::vector<uint32_t> palette) {
   std::vector<uint8_t> b(40 + 4 * palette.size(), 0);
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
   put32(0, 40);

@@ -166,7 +166,8 @@ TEST(SystemPicture, ChoosesTheDecoderByTheFirstBytes) {
 }
 
 TEST(SystemPicture, RefusesWhatItDoesNotRead) {
-  const Bytes png = testing::MakePng(1, 1, [](int, int) { return 0xFF000000u; }, false);
+  const Bytes png = testing::MakePng(
+      1, 1, [](int, int) { return 0xFF000000u; }, false);
   const Bytes text = {'h', 'e', 'l', 'l', 'o'};
   Bytes brokenGif = testing::MakeGif(TwoByTwo({1, 1, 1, 1}));
   brokenGif.resize(20);

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/MainLoop.h"
+#include "game/SaveLoad.h"
 #include "persist/SaveFormat.h"
 #include "persist/SavePoint.h"
 #include "persist/SaveSlots.h"
 #include "persist/StateFiles.h"
 #include "platform/Encoding.h"
 #include "tests/unit/graphics/PictureScriptFixture.h"
-#include "app/MainLoop.h"
-#include "game/SaveLoad.h"
 
 namespace qandor::test {
 namespace {
@@ -38,37 +38,37 @@ const char* const kScript = "*start\nmov %10,1\nmov %11,2:mov %12,3\nend\n";
 
 std::string GoldenSave() {
   Bytes b;
-  b.U(1).U(1).U(0);                 // version, bold, shadow
-  b.U(0);                           // page length
-  b.U(1);                           // rmode
-  b.U(10).U(20).U(30);              // text colour
-  b.S(":a;waitcur.bmp").S("");      // cursors
-  b.U(10).U(500).S("");             // window effect
-  b.U(8).U(16).U(23).U(16);         // textX, textY, columns, rows
-  b.U(26).U(26).U(26).U(28);        // font and pitch
-  b.U(-1).U(20);                    // window colour: an image; text speed
-  b.U(0).U(300).U(639).U(479);      // window rectangle
+  b.U(1).U(1).U(0);             // version, bold, shadow
+  b.U(0);                       // page length
+  b.U(1);                       // rmode
+  b.U(10).U(20).U(30);          // text colour
+  b.S(":a;waitcur.bmp").S("");  // cursors
+  b.U(10).U(500).S("");         // window effect
+  b.U(8).U(16).U(23).U(16);     // textX, textY, columns, rows
+  b.U(26).U(26).U(26).U(28);    // font and pitch
+  b.U(-1).U(20);                // window colour: an image; text speed
+  b.U(0).U(300).U(639).U(479);  // window rectangle
   b.S("win.bmp");
   b.U(1).U(0).U(4).U(5).U(6).U(7);  // cursor flags and positions
   b.S("#102030");                   // background
   b.S("l.bmp").S("").S("r.bmp");
   b.U(10).U(0).U(30).U(40).U(0).U(60);
-  b.U(0).U(0).U(0);                 // standing cells
+  b.U(0).U(0).U(0);  // standing cells
   for (int i = 0; i < 256; ++i) {
     if (i == 5) b.S("*7").U(11).U(12).U(1).U(0);
     else if (i == 255) b.S("sp.bmp").U(-3).U(4).U(0).U(0);
     else b.S("").U(0).U(0).U(0).U(0);
   }
   for (int n = 0; n < 200; ++n) b.U(n == 0 ? -7 : n * 3).S(n == 199 ? "\x82\xa0" : n == 0 ? "first" : "");
-  b.U(3).U(40).U(50).U(60);         // call stack
-  b.U(1).U(100).U(110).U(120).U(2); // monocro, nega
+  b.U(3).U(40).U(50).U(60);          // call stack
+  b.U(1).U(100).U(110).U(120).U(2);  // monocro, nega
   b.S("bgm.mid").S("loop.wav").U(-1).U(1).U(1).U(0);
-  b.U(1).U(1).S("m.mp3");           // media music restored on load
-  b.U(0).U(1);                      // erase mode, text mode
+  b.U(1).U(1).S("m.mp3");  // media music restored on load
+  b.U(0).U(1);             // erase mode, text mode
   for (int i = 0; i < 100; ++i) b.U(i).U(i == 3 ? 5 : -1).U(0).U(0).U(0).U(0).U(0);
   for (int i = 0; i < 100; ++i) b.U(0).U(i == 99 ? 7 : -1).U(1).U(2).U(3).U(0xFF00FF);
-  b.U(2).U(1).U(0).S("btn.bmp");    // menu speed, allsphide, lookback, btndef
-  b.U(9).U(8).U(7);                 // array block: ?0[2] (3 elements)
+  b.U(2).U(1).U(0).S("btn.bmp");  // menu speed, allsphide, lookback, btndef
+  b.U(9).U(8).U(7);               // array block: ?0[2] (3 elements)
   b.U(1).U(0).S("intro.ogg").S("loop.ogg");
   b.U(2).S("\x82\xa0yes").S("no");  // choices
   b.U(2).U(1);                      // line 2, statement 1
@@ -95,13 +95,13 @@ class SaveSlotTest : public PictureScriptTest {
   // A text window over the whole screen with 8-pixel cells, so that text
   // pages are drawn where the tests look.
   void UseWholeScreenTextWindow() {
-  TextWindow& w = in.text.window;
-  w.textX = w.textY = 0;
-  w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
-  TextWindowLayer& layer = in.graphics.screen.textWindow;
-  layer.windowLeft = layer.windowTop = 0;
-  layer.windowRight = kWidth - 1;
-  layer.windowBottom = kHeight - 1;
+    TextWindow& w = in.text.window;
+    w.textX = w.textY = 0;
+    w.fontWidth = w.fontHeight = w.pitchX = w.pitchY = 8;
+    TextWindowLayer& layer = in.graphics.screen.textWindow;
+    layer.windowLeft = layer.windowTop = 0;
+    layer.windowRight = kWidth - 1;
+    layer.windowBottom = kHeight - 1;
   }
   static std::string FileBytes(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
@@ -286,7 +286,8 @@ TEST_F(SaveSlotTest, AFailedWriteKeepsTheOldFileAndTellsThePlayer) {
   EXPECT_EQ(FileBytes("save5.dat/keep"), "x");
   // No temporary file is left behind.
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(".")) entries += e.path().filename() != "save5.dat";
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    entries += e.path().filename() != "save5.dat";
   EXPECT_EQ(entries, 0);
 }
 

@@ -1,10 +1,9 @@
 // What the right click opens in each mode, and the menu commands.
-#include "input/SystemMenu.h"
-
 #include <gtest/gtest.h>
 
 #include "../commands/CommandFixture.h"
 #include "core/GraphicsState.h"
+#include "input/SystemMenu.h"
 #include "text/TextWindow.h"
 
 namespace qandor::test {

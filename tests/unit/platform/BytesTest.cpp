@@ -28,22 +28,46 @@ struct ReadCase {
 const ReadCase kReads[] = {
     {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 0, 0, 0, 0, 0, 0},
     {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
-     0x0201, 0x0102, 0x030201, 0x04030201, 0x01020304, 0x0102030405060708},
+     0x0201,
+     0x0102,
+     0x030201,
+     0x04030201,
+     0x01020304,
+     0x0102030405060708},
     {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-     0xFFFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
+     0xFFFF,
+     0xFFFF,
+     0xFFFFFF,
+     0xFFFFFFFF,
+     0xFFFFFFFF,
+     0xFFFFFFFFFFFFFFFF},
     {{0x80, 0x00, 0x00, 0x80, 0x11, 0x22, 0x33, 0x44},
-     0x0080, 0x8000, 0x000080, 0x80000080, 0x80000080, 0x8000008011223344},
+     0x0080,
+     0x8000,
+     0x000080,
+     0x80000080,
+     0x80000080,
+     0x8000008011223344},
     {{0x7F, 0xFE, 0x81, 0x00, 0xAA, 0xBB, 0xCC, 0xDD},
-     0xFE7F, 0x7FFE, 0x81FE7F, 0x0081FE7F, 0x7FFE8100, 0x7FFE8100AABBCCDD},
+     0xFE7F,
+     0x7FFE,
+     0x81FE7F,
+     0x0081FE7F,
+     0x7FFE8100,
+     0x7FFE8100AABBCCDD},
     {{0x00, 0x80, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x01},
-     0x8000, 0x0080, 0xFF8000, 0x01FF8000, 0x0080FF01, 0x0080FF0100000001},
+     0x8000,
+     0x0080,
+     0xFF8000,
+     0x01FF8000,
+     0x0080FF01,
+     0x0080FF0100000001},
 };
 
 TEST(Bytes, ReadersGiveTheNumberInTheirByteOrder) {
   for (const ReadCase& c : kReads) {
-    SCOPED_TRACE(testing::Message() << std::hex << "first bytes " << int(c.bytes[0]) << ' '
-                                    << int(c.bytes[1]) << ' ' << int(c.bytes[2]) << ' '
-                                    << int(c.bytes[3]));
+    SCOPED_TRACE(testing::Message() << std::hex << "first bytes " << int(c.bytes[0]) << ' ' << int(c.bytes[1])
+                                    << ' ' << int(c.bytes[2]) << ' ' << int(c.bytes[3]));
     EXPECT_EQ(ReadLe16(c.bytes), c.le16);
     EXPECT_EQ(ReadBe16(c.bytes), c.be16);
     EXPECT_EQ(ReadLe24(c.bytes), c.le24);
@@ -64,8 +88,8 @@ TEST(Bytes, ReadBe64NeedsNoAlignment) {
 }
 
 TEST(Bytes, WritersLeaveWhatTheReadersReadAndNothingElse) {
-  for (uint32_t v : {0u, 1u, 0x7Fu, 0x80u, 0xFFu, 0x1234u, 0x8001u, 0xFFFFu, 0x12345678u,
-                     0x80000000u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
+  for (uint32_t v : {0u, 1u, 0x7Fu, 0x80u, 0xFFu, 0x1234u, 0x8001u, 0xFFFFu, 0x12345678u, 0x80000000u,
+                     0xDEADBEEFu, 0xFFFFFFFFu}) {
     SCOPED_TRACE(testing::Message() << std::hex << v);
     uint8_t buffer[6] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
     WriteLe16(buffer + 1, static_cast<uint16_t>(v));
@@ -91,16 +115,20 @@ TEST(Bytes, AppendersAddTheBytesInOrderToStringsAndVectors) {
   const Case cases[] = {
       {[](std::string& s, uint32_t v) { AppendLe16(s, static_cast<uint16_t>(v)); },
        [](std::vector<uint8_t>& b, uint32_t v) { AppendLe16(b, static_cast<uint16_t>(v)); },
-       0x4D42, {0x42, 0x4D}},
+       0x4D42,
+       {0x42, 0x4D}},
       {[](std::string& s, uint32_t v) { AppendBe16(s, static_cast<uint16_t>(v)); },
        [](std::vector<uint8_t>& b, uint32_t v) { AppendBe16(b, static_cast<uint16_t>(v)); },
-       0x80FF, {0x80, 0xFF}},
+       0x80FF,
+       {0x80, 0xFF}},
       {[](std::string& s, uint32_t v) { AppendLe32(s, v); },
        [](std::vector<uint8_t>& b, uint32_t v) { AppendLe32(b, v); },
-       0xFF807F01, {0x01, 0x7F, 0x80, 0xFF}},
+       0xFF807F01,
+       {0x01, 0x7F, 0x80, 0xFF}},
       {[](std::string& s, uint32_t v) { AppendBe32(s, v); },
        [](std::vector<uint8_t>& b, uint32_t v) { AppendBe32(b, v); },
-       0xFF807F01, {0xFF, 0x80, 0x7F, 0x01}},
+       0xFF807F01,
+       {0xFF, 0x80, 0x7F, 0x01}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.value);

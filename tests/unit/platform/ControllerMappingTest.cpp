@@ -45,8 +45,12 @@ TEST(ControllerMapping, ButtonsStandForTheMouseAndKeys) {
     }
   }
   // The left shoulder goes back in the text (wheel forward), the right on.
-  EXPECT_EQ(WheelDelta(TranslateControllerButton(ControllerButton::LeftShoulder, true, at).messages[0].wParam), 120);
-  EXPECT_EQ(WheelDelta(TranslateControllerButton(ControllerButton::RightShoulder, true, at).messages[0].wParam), -120);
+  EXPECT_EQ(
+      WheelDelta(TranslateControllerButton(ControllerButton::LeftShoulder, true, at).messages[0].wParam),
+      120);
+  EXPECT_EQ(
+      WheelDelta(TranslateControllerButton(ControllerButton::RightShoulder, true, at).messages[0].wParam),
+      -120);
 }
 
 }  // namespace

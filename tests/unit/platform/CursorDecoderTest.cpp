@@ -79,12 +79,12 @@ std::string IconFile(int type, const std::vector<Entry>& entries) {
 
 TEST(CursorDecoder, CursorWithMaskAndHotSpot) {
   // Left half red and opaque, right half masked out.
-  auto image = Dib(8, 4, 24, true, [](int, int) { return 0xFF0000u; },
-                   [](int x, int) { return x >= 4; });
+  auto image = Dib(
+      8, 4, 24, true, [](int, int) { return 0xFF0000u; }, [](int x, int) { return x >= 4; });
   std::string file = IconFile(2, {{8, 4, 3, 2, image}});
   // Masked pixels with colour invert on the desktop: black here.
-  auto maskedBlank = Dib(8, 4, 24, true, [](int x, int) { return x >= 4 ? 0u : 0x00FF00u; },
-                         [](int x, int) { return x >= 4; });
+  auto maskedBlank = Dib(
+      8, 4, 24, true, [](int x, int) { return x >= 4 ? 0u : 0x00FF00u; }, [](int x, int) { return x >= 4; });
   auto decoded = DecodeCursorFile(file);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->width, 8);
@@ -100,8 +100,8 @@ TEST(CursorDecoder, CursorWithMaskAndHotSpot) {
 }
 
 TEST(CursorDecoder, RowsComeOutTopDown) {
-  auto image = Dib(2, 2, 1, true, [](int, int y) { return y == 0 ? 1u : 0u; },
-                   [](int, int) { return false; });
+  auto image = Dib(
+      2, 2, 1, true, [](int, int y) { return y == 0 ? 1u : 0u; }, [](int, int) { return false; });
   auto decoded = DecodeCursorFile(IconFile(2, {{2, 2, 0, 0, image}}));
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->argb[0], 0xFFFFFFFFu);  // top row white
@@ -109,10 +109,10 @@ TEST(CursorDecoder, RowsComeOutTopDown) {
 }
 
 TEST(CursorDecoder, IconPicksTheImageNearest32AndCentresTheHotSpot) {
-  auto small = Dib(16, 16, 24, true, [](int, int) { return 0x0000FFu; },
-                   [](int, int) { return false; });
-  auto big = Dib(32, 32, 32, true, [](int, int) { return 0x80112233u; },
-                 [](int, int) { return false; });
+  auto small = Dib(
+      16, 16, 24, true, [](int, int) { return 0x0000FFu; }, [](int, int) { return false; });
+  auto big = Dib(
+      32, 32, 32, true, [](int, int) { return 0x80112233u; }, [](int, int) { return false; });
   auto decoded = DecodeCursorFile(IconFile(1, {{16, 16, 1, 32, small}, {32, 32, 1, 32, big}}));
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->width, 32);
@@ -121,8 +121,8 @@ TEST(CursorDecoder, IconPicksTheImageNearest32AndCentresTheHotSpot) {
 }
 
 TEST(CursorDecoder, PlainBitmapIsOpaque) {
-  std::string dib = Dib(3, 2, 24, false, [](int x, int) { return x == 0 ? 0x123456u : 0u; },
-                        [](int, int) { return false; });
+  std::string dib = Dib(
+      3, 2, 24, false, [](int x, int) { return x == 0 ? 0x123456u : 0u; }, [](int, int) { return false; });
   std::string file = "BM";
   AppendLe32(file, static_cast<uint32_t>(14 + dib.size()));
   AppendLe32(file, 0);
@@ -137,17 +137,21 @@ TEST(CursorDecoder, PlainBitmapIsOpaque) {
 }
 
 TEST(CursorDecoder, BadFilesAreRefused) {
-  auto image = Dib(8, 8, 24, true, [](int, int) { return 0u; }, [](int, int) { return false; });
+  auto image = Dib(
+      8, 8, 24, true, [](int, int) { return 0u; }, [](int, int) { return false; });
   std::string good = IconFile(2, {{8, 8, 0, 0, image}});
   ASSERT_TRUE(DecodeCursorFile(good).has_value());
-  std::string oversized = IconFile(2, {{0, 0, 0, 0, Dib(300, 4, 24, true,
-      [](int, int) { return 0u; }, [](int, int) { return false; })}});
-  std::string png = IconFile(1, {{16, 16, 0, 0, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0')}});
+  std::string oversized =
+      IconFile(2, {{0, 0, 0, 0,
+                    Dib(
+                        300, 4, 24, true, [](int, int) { return 0u; }, [](int, int) { return false; })}});
+  std::string png =
+      IconFile(1, {{16, 16, 0, 0, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0')}});
   std::string badOffset = good;
   badOffset[6 + 12] = '\x7F';  // image offset far past the end
   const std::string cases[] = {
-      "", "BM", std::string("\0\0\2\0\0\0", 6), good.substr(0, good.size() - 1),
-      oversized, png, badOffset, "GIF89a",
+      "",        "BM",     std::string("\0\0\2\0\0\0", 6), good.substr(0, good.size() - 1), oversized, png,
+      badOffset, "GIF89a",
   };
   for (const std::string& bytes : cases) {
     EXPECT_FALSE(DecodeCursorFile(bytes).has_value()) << bytes.size() << " bytes";

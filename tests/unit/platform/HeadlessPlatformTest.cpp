@@ -1,7 +1,7 @@
 // The headless backend: virtual clock, timer ticks, replay events, hooks and answers.
-#include "platform/HeadlessPlatform.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/HeadlessPlatform.h"
 
 namespace qandor {
 namespace {
@@ -106,10 +106,8 @@ TEST(HeadlessPlatform, MessageBoxesTakeQueuedAnswersOrTheDefaultButton) {
   p.SetReplay(Parse("0 answer no\n0 answer cancel\n"));
   EXPECT_EQ(p.ShowMessageBox("a", "c", MessageBoxKind::YesNo, MessageBoxIcon::Question),
             MessageBoxAnswer::No);
-  EXPECT_EQ(p.ShowMessageBox("b", "c", MessageBoxKind::Ok, MessageBoxIcon::None),
-            MessageBoxAnswer::Ok);
-  EXPECT_EQ(p.ShowMessageBox("終了しますか？", "終了確認", MessageBoxKind::YesNo,
-                             MessageBoxIcon::Question),
+  EXPECT_EQ(p.ShowMessageBox("b", "c", MessageBoxKind::Ok, MessageBoxIcon::None), MessageBoxAnswer::Ok);
+  EXPECT_EQ(p.ShowMessageBox("終了しますか？", "終了確認", MessageBoxKind::YesNo, MessageBoxIcon::Question),
             MessageBoxAnswer::Yes);
   std::rewind(report);
   char line[256] = {};
@@ -191,11 +189,11 @@ TEST(HeadlessPlatform, SleepUntilGoesStraightToTheNextStop) {
       {"", true, 100'000'000, 99'999'900},    // ticks merge into the last one before it
       {"", true, 150, 100},
       {"", true, 101, 100},
-      {"", true, 100, 100},                   // a tick at the deadline itself
+      {"", true, 100, 100},  // a tick at the deadline itself
       {"250 char a\n", true, 100'000'000, 200},
       {"250 char a\n", false, 100'000'000, 250},
       {"40 key ctrl down\n250 char a\n", false, 100'000'000, 40},  // every event is a stop
-      {"", false, 0, 1},                      // at least the 1 ms of Sleep(1)
+      {"", false, 0, 1},                                           // at least the 1 ms of Sleep(1)
       {"", false, 1, 1},
   };
   for (const SleepUntilCase& c : cases) {

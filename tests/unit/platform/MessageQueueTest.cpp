@@ -1,7 +1,7 @@
 // The platform's message queue: peeking, filtering, removing and merging timer ticks.
-#include "platform/MessageQueue.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/MessageQueue.h"
 
 namespace qandor {
 namespace {

@@ -1,6 +1,4 @@
 // The PNG writer of screenshots: row and channel order, bad views and paths.
-#include "platform/PngWriter.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/PngWriter.h"
 
 namespace qandor {
 namespace {

@@ -1,15 +1,14 @@
 // The replay parser and player: event kinds, errors by line, time order, answers, dialogs.
-#include "platform/Replay.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <map>
 #include <set>
+
+#include "platform/Replay.h"
 
 namespace qandor {
 namespace {
@@ -123,14 +122,14 @@ TEST(ReplayPlayer, DeliversInTimeOrderKeepingFileOrderForEqualTimes) {
 
 TEST(ReplayPlayer, TurnsInputIntoWindowMessages) {
   RecordingTarget target;
-  ReplayPlayer player(Parse(
-      "0 click 10 20\n0 click 10 20\n0 wheel 240\n0 key alt down\n0 key enter down\n"
-      "0 key alt up\n0 key ctrl down\n0 char n\n0 close\n"));
+  ReplayPlayer player(
+      Parse("0 click 10 20\n0 click 10 20\n0 wheel 240\n0 key alt down\n0 key enter down\n"
+            "0 key alt up\n0 key ctrl down\n0 char n\n0 close\n"));
   player.DeliverDue(0, target);
   std::vector<uint32_t> ids;
   for (const Message& m : target.messages) ids.push_back(m.id);
   // The first click moves the pointer there; the second is already there.
-  std::vector<uint32_t> expected = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN,
+  std::vector<uint32_t> expected = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,  WM_LBUTTONDOWN,
                                     WM_LBUTTONUP, WM_MOUSEWHEEL,  WM_SYSKEYDOWN, WM_SYSKEYDOWN,
                                     WM_SYSKEYUP,  WM_KEYDOWN,     WM_CHAR,       WM_CLOSE};
   EXPECT_EQ(ids, expected);

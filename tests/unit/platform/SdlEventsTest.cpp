@@ -59,14 +59,29 @@ SDL_Event Motion(int x, int y, uint32_t state = 0) {
 }
 
 TEST(VirtualKeys, EngineKeysHaveTheirCodes) {
-  struct Case { SDL_Keycode sym; int vk; };
+  struct Case {
+    SDL_Keycode sym;
+    int vk;
+  };
   const Case cases[] = {
-      {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_UP, VK_UP},         {SDLK_DOWN, VK_DOWN},
-      {SDLK_LEFT, VK_LEFT},     {SDLK_RIGHT, VK_RIGHT},   {SDLK_PAGEUP, VK_PRIOR},
-      {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
-      {SDLK_LALT, VK_MENU},     {SDLK_RALT, VK_MENU},     {SDLK_LSHIFT, VK_SHIFT},
-      {SDLK_SPACE, VK_SPACE},   {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
-      {SDLK_n, 'N'},            {SDLK_7, '7'},            {SDLK_CAPSLOCK, 0},
+      {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_UP, VK_UP},
+      {SDLK_DOWN, VK_DOWN},
+      {SDLK_LEFT, VK_LEFT},
+      {SDLK_RIGHT, VK_RIGHT},
+      {SDLK_PAGEUP, VK_PRIOR},
+      {SDLK_PAGEDOWN, VK_NEXT},
+      {SDLK_LCTRL, VK_CONTROL},
+      {SDLK_RCTRL, VK_CONTROL},
+      {SDLK_LALT, VK_MENU},
+      {SDLK_RALT, VK_MENU},
+      {SDLK_LSHIFT, VK_SHIFT},
+      {SDLK_SPACE, VK_SPACE},
+      {SDLK_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_n, 'N'},
+      {SDLK_7, '7'},
+      {SDLK_CAPSLOCK, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VirtualKeyFromKeycode(c.sym), c.vk) << SDL_GetKeyName(c.sym);
@@ -120,11 +135,12 @@ TEST(KeyMessages, EscapeAlsoTypesItsCharacter) {
 }
 
 TEST(CharMessages, PrintableAsciiOnly) {
-  struct Case { const char* text; std::vector<uint32_t> chars; };
+  struct Case {
+    const char* text;
+    std::vector<uint32_t> chars;
+  };
   const Case cases[] = {
-      {"n", {'n'}},
-      {" ", {0x20}},
-      {"ab~", {'a', 'b', '~'}},
+      {"n", {'n'}},         {" ", {0x20}}, {"ab~", {'a', 'b', '~'}},
       {"\xE3\x81\x82", {}},  // a Japanese character: no ASCII code
       {"\x7F", {}},
   };
@@ -179,7 +195,11 @@ TEST(MouseMessages, LetterboxMovesAreDroppedAndClicksClamped) {
 }
 
 TEST(MouseMessages, WheelIs120ANotch) {
-  struct Case { int y; uint32_t direction; int delta; };
+  struct Case {
+    int y;
+    uint32_t direction;
+    int delta;
+  };
   const Case cases[] = {
       {1, SDL_MOUSEWHEEL_NORMAL, 120},
       {-2, SDL_MOUSEWHEEL_NORMAL, -240},
@@ -205,7 +225,11 @@ TEST(MouseMessages, WheelIs120ANotch) {
 }
 
 TEST(WindowMessages, CloseExposeAndRestore) {
-  struct Case { uint8_t event; uint32_t id; uint32_t wParam; };
+  struct Case {
+    uint8_t event;
+    uint32_t id;
+    uint32_t wParam;
+  };
   const Case cases[] = {
       {SDL_WINDOWEVENT_CLOSE, WM_CLOSE, 0},
       {SDL_WINDOWEVENT_EXPOSED, WM_PAINT, 0},

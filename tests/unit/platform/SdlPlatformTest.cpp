@@ -1,11 +1,10 @@
 // The SDL backend's queue, timer, replay and time limit, on SDL's dummy video
 // driver (no display needed).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
-
-#include <SDL.h>
 
 #include "platform/Replay.h"
 #include "platform/sdl/SdlPlatform.h"

@@ -1,7 +1,6 @@
 // Removing stale temporary files of the state files at start, also in the fallback folder.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,10 +37,11 @@ class TemporaryFilesTest : public ::testing::Test {
 
 TEST_F(TemporaryFilesTest, RecognisesOnlyItsOwnPattern) {
   const std::pair<const char*, bool> cases[] = {
-      {"gloval.sav.tmpAb12Cd", true}, {"gloval.sav.tmpAb12C", false}, {"gloval.sav.tmpAb12Cde", false},
+      {"gloval.sav.tmpAb12Cd", true},  {"gloval.sav.tmpAb12C", false}, {"gloval.sav.tmpAb12Cde", false},
       {"gloval.sav.tmpAb-2Cd", false}, {"gloval.sav", false},          {"gloval.sa.tmpAb12Cd", false},
       {"xgloval.sav.tmpAb12Cd", false}};
-  for (const auto& [name, expected] : cases) EXPECT_EQ(IsTemporaryNameOf(name, "gloval.sav"), expected) << name;
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(IsTemporaryNameOf(name, "gloval.sav"), expected) << name;
 }
 
 // What a killed run leaves (an unlocked temporary file) goes at the next

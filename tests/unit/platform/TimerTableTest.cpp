@@ -1,8 +1,8 @@
-#include "platform/TimerTable.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/TimerTable.h"
 
 namespace qandor {
 namespace {

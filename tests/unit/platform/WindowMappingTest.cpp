@@ -9,15 +9,15 @@ namespace qandor {
 namespace {
 
 TEST(ChooseIntegerScale, LargestFactorThatFitsTheDesktop) {
-  struct Case { int desktopW, desktopH, screenW, screenH, expected; };
+  struct Case {
+    int desktopW, desktopH, screenW, screenH, expected;
+  };
   const Case cases[] = {
-      {1920, 1080, 640, 480, 2},   // 3x would be 1440 high
-      {2560, 1440, 640, 480, 2},   // 3x is 1440 high, no room for the frame
-      {3840, 2160, 640, 480, 4},
-      {1024, 768, 640, 480, 1},
-      {800, 600, 640, 480, 1},     // too small for 1x: still 1
-      {1920, 1080, 320, 240, 4},
-      {1920, 1200, 800, 600, 1},
+      {1920, 1080, 640, 480, 2},  // 3x would be 1440 high
+      {2560, 1440, 640, 480, 2},  // 3x is 1440 high, no room for the frame
+      {3840, 2160, 640, 480, 4}, {1024, 768, 640, 480, 1},
+      {800, 600, 640, 480, 1},  // too small for 1x: still 1
+      {1920, 1080, 320, 240, 4}, {1920, 1200, 800, 600, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChooseIntegerScale(c.desktopW, c.desktopH, c.screenW, c.screenH), c.expected)
@@ -26,10 +26,12 @@ TEST(ChooseIntegerScale, LargestFactorThatFitsTheDesktop) {
 }
 
 TEST(FitViewport, KeepsTheAspectAndCentresWithBars) {
-  struct Case { int windowW, windowH; Viewport expected; };
+  struct Case {
+    int windowW, windowH;
+    Viewport expected;
+  };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},
-      {1280, 960, {0, 0, 1280, 960}},
+      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
       {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
       {640, 800, {0, 160, 640, 480}},      // bars top and bottom
       {641, 480, {0, 0, 640, 480}},        // one spare column stays black
@@ -53,14 +55,16 @@ TEST(FitViewport, IntegerScaleIsRecognised) {
 
 TEST(WindowToGame, RemovesScaleAndLetterbox) {
   Viewport v = FitViewport(1920, 1080, 640, 480);  // 2.25x at x = 240
-  struct Case { int wx, wy, gx, gy; };
+  struct Case {
+    int wx, wy, gx, gy;
+  };
   const Case cases[] = {
       {240, 0, 0, 0},
       {240 + 1439, 1079, 639, 479},
       {240 + 720, 540, 320, 240},
-      {239, 0, -1, 0},          // left bar: just outside the screen
+      {239, 0, -1, 0},  // left bar: just outside the screen
       {0, 0, -107, 0},
-      {1919, 0, 746, 0},        // right bar
+      {1919, 0, 746, 0},  // right bar
   };
   for (const Case& c : cases) {
     Point p = WindowToGame(c.wx, c.wy, v, 640, 480);

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Encoding.h"
-#include "script/Labels.h"
+#include "../script/ScriptFixture.h"
 #include "app/MainLoop.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
-#include "../script/ScriptFixture.h"
+#include "platform/Encoding.h"
+#include "script/Labels.h"
 
 namespace qandor::test {
 namespace {
@@ -40,12 +40,11 @@ class ScriptGenerator {
     if (Chance(20)) head += "intlimit 9,0,3\n";
     head += "dim ?0[12]:dim ?1[2][4]\nmov %1,1:mov %3,2\n";
     // The labels the statements jump to, one of them followed by a statement.
-    head += "goto *main\n*lab\n" + Simple() + (Chance(50) ? ":return" : "\nreturn") + "\n*lab2  " +
-            Simple() + ":return\n*main\n";
+    head += "goto *main\n*lab\n" + Simple() + (Chance(50) ? ":return" : "\nreturn") + "\n*lab2  " + Simple() +
+            ":return\n*main\n";
     const std::string rounds = std::to_string(5 + Pick(6));
     if (Chance(10)) {
-      return "*define\n" + head + "for %8=1 to " + rounds + "\n" + Body() +
-             "next\ngame\n*start\nend\n";
+      return "*define\n" + head + "for %8=1 to " + rounds + "\n" + Body() + "next\ngame\n*start\nend\n";
     }
     std::string text = "*start\n" + head;
     switch (Pick(4)) {
@@ -56,14 +55,12 @@ class ScriptGenerator {
         break;
       case 2:
         // A subroutine at the end of the text, its return in the middle of a line.
-        text += "for %8=1 to " + rounds + ":gosub *sub" + (Chance(50) ? ":" : "\n") +
-                Statement() + "\nnext\nend\n*sub\n" + Body() +
-                (Chance(50) ? "return" : "if %8<" + rounds + " return");
+        text += "for %8=1 to " + rounds + ":gosub *sub" + (Chance(50) ? ":" : "\n") + Statement() +
+                "\nnext\nend\n*sub\n" + Body() + (Chance(50) ? "return" : "if %8<" + rounds + " return");
         break;
       default:
-        text += "*top\ninc %8\n" + Body() + "if %8<" + rounds + " goto *top\n" +
-                "mov %7,0\n*again\n" + Statement() + "\ninc %7:notif %7>=" + rounds +
-                " skip -2\nend";
+        text += "*top\ninc %8\n" + Body() + "if %8<" + rounds + " goto *top\n" + "mov %7,0\n*again\n" +
+                Statement() + "\ninc %7:notif %7>=" + rounds + " skip -2\nend";
         break;
     }
     if (Chance(50)) text += "\n";
@@ -93,8 +90,8 @@ class ScriptGenerator {
   }
   std::string Blank() { return OneOf({"", "", " ", "  ", "\t", " \t"}); }
   std::string Literal() {
-    return OneOf({"0", "1", "2", "3", "7", "10", "-1", "-5", "000012", "2147483647",
-                  "-2147483648", "65536", "0005", "4"});
+    return OneOf({"0", "1", "2", "3", "7", "10", "-1", "-5", "000012", "2147483647", "-2147483648", "65536",
+                  "0005", "4"});
   }
   std::string Number() { return OneOf({"1", "2", "3", "4", "5", "9", "01", "0002", "4095"}); }
   std::string Operand(int depth) {
@@ -172,7 +169,9 @@ class ScriptGenerator {
     if (Chance(10)) s += std::string(static_cast<size_t>(Pick(120)), ' ');
     return s;
   }
-  std::string Separator() { return OneOf({"\n", "\n", "\n", "\n", "\n", ":", ":", ":", " ; c\n", "\x82\xa0\n"}); }
+  std::string Separator() {
+    return OneOf({"\n", "\n", "\n", "\n", "\n", ":", ":", ":", " ; c\n", "\x82\xa0\n"});
+  }
   std::string Body() {
     std::string s;
     for (int i = 1 + Pick(6); i > 0; --i) s += Statement() + Separator();
@@ -197,8 +196,8 @@ struct Ending {
 };
 
 std::ostream& operator<<(std::ostream& out, const Ending& ending) {
-  out << (ending.error.empty() ? "exit " + std::to_string(ending.exitStatus) : ending.error)
-      << "\nposition " << ending.position << ", variables";
+  out << (ending.error.empty() ? "exit " + std::to_string(ending.exitStatus) : ending.error) << "\nposition "
+      << ending.position << ", variables";
   for (size_t n = 0; n < ending.numbers.size(); ++n) {
     if (ending.numbers[n] != 0) out << " %" << n << "=" << ending.numbers[n];
   }
@@ -223,8 +222,8 @@ class ToggledPlatform : public FakePlatform {
 
 // Runs `text` from its define block or `*start` in an interpreter that may
 // have run other scripts before (its cache kept).
-Ending RunScript(Interpreter& in, FakePlatform& platform, const std::string& text,
-                 const AliasTable& aliases, bool readAnew) {
+Ending RunScript(Interpreter& in, FakePlatform& platform, const std::string& text, const AliasTable& aliases,
+                 bool readAnew) {
   // Whole statements from the second run of a kept command, as the rounds are few.
   in.script.runsBeforeKeepingStatements = 2;
   in.vars = VariableState();
@@ -275,8 +274,8 @@ TEST(DecodeCacheGeneratedTest, EachScriptEndsAsReadingItAnew) {
     const std::string text = generator.Script();
     FakePlatform platform;
     WiredInterpreter in{platform};
-    ASSERT_EQ(RunScript(in, platform, text, kAliases, false), ReadAnew(text))
-        << "seed " << seed << ":\n" << SjisToUtf8(text);
+    ASSERT_EQ(RunScript(in, platform, text, kAliases, false), ReadAnew(text)) << "seed " << seed << ":\n"
+                                                                              << SjisToUtf8(text);
   }
 }
 
@@ -291,14 +290,16 @@ TEST(DecodeCacheGeneratedTest, OneCacheForScriptsOneAfterAnother) {
   for (uint32_t seed = 1; seed <= kScripts; ++seed) {
     ScriptGenerator generator(seed);
     const std::string text = generator.Script();
-    ASSERT_EQ(RunScript(in, platform, text, kAliases, false), ReadAnew(text))
-        << "seed " << seed << ":\n" << SjisToUtf8(text);
+    ASSERT_EQ(RunScript(in, platform, text, kAliases, false), ReadAnew(text)) << "seed " << seed << ":\n"
+                                                                              << SjisToUtf8(text);
     const AliasTable& aliases = others[seed % 2];
     ASSERT_EQ(RunScript(in, platform, text, aliases, false), ReadAnew(text, aliases))
-        << "seed " << seed << " with other aliases:\n" << SjisToUtf8(text);
+        << "seed " << seed << " with other aliases:\n"
+        << SjisToUtf8(text);
     const std::string changed = generator.Changed(text);
     ASSERT_EQ(RunScript(in, platform, changed, kAliases, false), ReadAnew(changed))
-        << "seed " << seed << " changed:\n" << SjisToUtf8(changed);
+        << "seed " << seed << " changed:\n"
+        << SjisToUtf8(changed);
   }
 }
 
@@ -314,8 +315,9 @@ TEST(DecodeCacheGeneratedTest, TheDebugWindowOpenedAndClosedMidway) {
     platform.openAt = 5 + generator.Pick(60);
     platform.closeAt = platform.openAt + generator.Pick(40);
     ASSERT_EQ(RunScript(in, platform, text, kAliases, false), ReadAnew(text))
-        << "seed " << seed << ", window open from statement " << platform.openAt << " to "
-        << platform.closeAt << ":\n" << SjisToUtf8(text);
+        << "seed " << seed << ", window open from statement " << platform.openAt << " to " << platform.closeAt
+        << ":\n"
+        << SjisToUtf8(text);
   }
 }
 

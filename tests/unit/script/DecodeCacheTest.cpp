@@ -294,8 +294,8 @@ TEST_F(DecodeCacheTest, LongLoopsKeepStatementsAtTheGamesThreshold) {
   in.script.runsBeforeKeepingStatements = ScriptState().runsBeforeKeepingStatements;
   const std::string body =
       "dim ?0[3]\n*again\ninc %9\nmov %1,%9*7 mod 11\nadd %2,%1\nif %1>5 sub %3,%1\n"
-      "mov ?0[%9 mod 4],%1\nif %9<" + std::to_string(3 * in.script.runsBeforeKeepingStatements) +
-      " goto *again";
+      "mov ?0[%9 mod 4],%1\nif %9<" +
+      std::to_string(3 * in.script.runsBeforeKeepingStatements) + " goto *again";
   Run(body);
   const VariableState kept = in.vars;
   in.vars = VariableState();

@@ -1,11 +1,10 @@
 // The error report: file and line names, the lines before, scrambled scripts, long lines.
-#include "script/ErrorReport.h"
-
 #include <algorithm>
 
 #include "ScriptFixture.h"
-#include "script/ScriptLoader.h"
 #include "core/ScriptState.h"
+#include "script/ErrorReport.h"
+#include "script/ScriptLoader.h"
 
 namespace qandor::test {
 namespace {

@@ -1,7 +1,6 @@
 // Numeric expressions and conditions: precedence, operands, 32-bit wrap, nesting, errors.
-#include "script/Expressions.h"
-
 #include "ScriptFixture.h"
+#include "script/Expressions.h"
 #include "script/LogNames.h"
 #include "script/Variables.h"
 
@@ -27,11 +26,12 @@ struct ValueCase {
 
 TEST_F(ExpressionTest, EvaluatesWithPrecedenceAndLeftToRight) {
   const ValueCase cases[] = {
-      {"2+3*4", 14},     {"(2+3)*4", 20},   {"8/2*2", 8},      {"1-2-3", -4},
-      {"7 mod 3", 1},    {"-7 mod 3", -1},  {"-7/2", -3},      {"-(1+2)*3", -9},
-      {"5*-2", -10},     {"2--3", 5},       {"7mod 3", 1},     {"7 MOD\t3", 1},
-      {"1+2*3-4", 3},    {"2*(3+4)*5", 70}, {"((1))", 1},      {"- -4", 4},
-      {"10 - 2 * 3 / 2", 7}, {"-2147483648", INT32_MIN},
+      {"2+3*4", 14},  {"(2+3)*4", 20},       {"8/2*2", 8},
+      {"1-2-3", -4},  {"7 mod 3", 1},        {"-7 mod 3", -1},
+      {"-7/2", -3},   {"-(1+2)*3", -9},      {"5*-2", -10},
+      {"2--3", 5},    {"7mod 3", 1},         {"7 MOD\t3", 1},
+      {"1+2*3-4", 3}, {"2*(3+4)*5", 70},     {"((1))", 1},
+      {"- -4", 4},    {"10 - 2 * 3 / 2", 7}, {"-2147483648", INT32_MIN},
   };
   for (const ValueCase& c : cases) {
     EXPECT_EQ(Eval(c.text), c.value) << c.text;
@@ -51,7 +51,7 @@ TEST_F(ExpressionTest, StopsAtTheFirstByteThatCannotContinueIt) {
     const char* rest;
   };
   const StopCase cases[] = {
-      {"7 mod3", 7, "mod3"},   {"1,2", 1, ",2"},        {"3 == 4", 3, "== 4"},
+      {"7 mod3", 7, "mod3"},       {"1,2", 1, ",2"},          {"3 == 4", 3, "== 4"},
       {"5 goto *a", 5, "goto *a"}, {"4 mov %0", 4, "mov %0"}, {"2]", 2, "]"},
   };
   for (const StopCase& c : cases) {
@@ -122,10 +122,21 @@ TEST_F(ExpressionTest, ComparesNumbersAndStrings) {
     int result;
   };
   const ConditionCase cases[] = {
-      {"%0 = 1", 1},      {"%0 == 1", 1},      {"%0 != 1", 0},     {"%0 <> 1", 0},
-      {"%0 > 0", 1},      {"%0 >= 1", 1},      {"%0 < 1", 0},      {"%0 <= 1", 1},
-      {"%0+1 == 2", 1},   {"-1 < 0", 1},       {"$0 == \"abc\"", 1}, {"$0 < \"b\"", 1},
-      {"$0 < \"abcd\"", 1}, {"\"abcd\" > $0", 1}, {"$0 != \"ABC\"", 1},
+      {"%0 = 1", 1},
+      {"%0 == 1", 1},
+      {"%0 != 1", 0},
+      {"%0 <> 1", 0},
+      {"%0 > 0", 1},
+      {"%0 >= 1", 1},
+      {"%0 < 1", 0},
+      {"%0 <= 1", 1},
+      {"%0+1 == 2", 1},
+      {"-1 < 0", 1},
+      {"$0 == \"abc\"", 1},
+      {"$0 < \"b\"", 1},
+      {"$0 < \"abcd\"", 1},
+      {"\"abcd\" > $0", 1},
+      {"$0 != \"ABC\"", 1},
       // Strings compare as unsigned bytes: a Shift-JIS lead byte is above ASCII.
       {"\"あ\" > \"z\"", 1},
   };

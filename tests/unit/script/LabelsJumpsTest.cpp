@@ -1,10 +1,9 @@
 // Labels and jumps: collection, goto, gosub, return, tablegoto, skip, jumpf, jumpb.
-#include "script/Labels.h"
-
 #include "ScriptFixture.h"
-#include "script/Dispatch.h"
-#include "script/ScriptLoader.h"
 #include "app/MainLoop.h"
+#include "script/Dispatch.h"
+#include "script/Labels.h"
+#include "script/ScriptLoader.h"
 
 namespace qandor::test {
 namespace {
@@ -135,9 +134,8 @@ TEST_F(LabelTest, SkipMovesByLines) {
   }
   for (const char* script : {"*start\nskip 5\n1\n", "*start\nskip -2\n", "skip -1\n*start\n"}) {
     Load(script);
-    FatalError error = (std::string(script).rfind("skip", 0) == 0)
-                           ? ExpectFatal([&] { RunMainLoop(in, 0); })
-                           : RunFromStart();
+    FatalError error = (std::string(script).rfind("skip", 0) == 0) ? ExpectFatal([&] { RunMainLoop(in, 0); })
+                                                                   : RunFromStart();
     EXPECT_EQ(error.title, "構文エラー") << script;
     EXPECT_EQ(error.message, "SKIPがスクリプトの範囲を飛び出しました。") << script;
   }

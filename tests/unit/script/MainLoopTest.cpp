@@ -1,10 +1,9 @@
 // The main loop: statements, text lines, read marks, traps, dispatch, the restart request.
-#include "app/MainLoop.h"
-
 #include "ScriptFixture.h"
+#include "app/Commands.h"
+#include "app/MainLoop.h"
 #include "script/CommandNames.h"
 #include "script/Dispatch.h"
-#include "app/Commands.h"
 
 namespace qandor::test {
 namespace {
@@ -39,9 +38,8 @@ TEST_F(MainLoopTest, ExpandsVariablesInText) {
   Load("*start\n値%0。\n値%1\n%2\n%3\n「$0 さん」\n!w%0!s?0\n");
   in.vars.arrays.push_back({0, {}, {5}});
   RunFromStart();
-  EXPECT_EQ(transcript, (std::vector<std::string>{
-                            "値－１２。", "値０", "２１４７４８３６４７", "－２１４７４８３６４８",
-                            "「名前さん」", "!w%0!s?0"}));
+  EXPECT_EQ(transcript, (std::vector<std::string>{"値－１２。", "値０", "２１４７４８３６４７",
+                                                  "－２１４７４８３６４８", "「名前さん」", "!w%0!s?0"}));
 }
 
 TEST_F(MainLoopTest, ABadVariableInTextIsAnError) {
@@ -154,7 +152,12 @@ TEST_F(MainLoopTest, SeparatorsGetTheReadMarksOfTheirOwnStatements) {
   // "  \t~: ;note\n\nあ": the loop starts after the blanks in front of its
   // first statement; the comment's text is no statement; the text line is
   // marked at its first byte.
-  EXPECT_EQ(marks, "000" "1111" "0000" "11" "10");
+  EXPECT_EQ(marks,
+            "000"
+            "1111"
+            "0000"
+            "11"
+            "10");
 }
 
 // A statement costs one slice of the platform however far it is indented.
@@ -237,8 +240,7 @@ TEST_F(MainLoopTest, CommandsNotBuiltYetAreInvalidCommands) {
   for (std::string_view name : CommandNames()) {
     if (table.count(std::string(name))) continue;
     for (int definePass : {0, 1}) {
-      Load(std::string(definePass ? "*define\n" : "*start\n") + std::string(name) +
-           " \"a\",1\ngame\n");
+      Load(std::string(definePass ? "*define\n" : "*start\n") + std::string(name) + " \"a\",1\ngame\n");
       transcript.clear();
       FatalError error = definePass ? ExpectFatal([this] { RunMainLoop(in, 1); }) : RunFromStart();
       EXPECT_EQ(error.title, "構文エラー") << name;

@@ -1,8 +1,7 @@
 // The argument readers: names, number terms, string arguments, labels, colours and their errors.
-#include "script/Readers.h"
-
 #include "ScriptFixture.h"
 #include "script/LogNames.h"
+#include "script/Readers.h"
 
 namespace qandor::test {
 namespace {
@@ -16,7 +15,7 @@ TEST_F(ReaderTest, NamesAreLowerCasedAndStopAtNonNameBytes) {
     char next;
   };
   const NameCase cases[] = {
-      {"  GOTO *Start", "goto", '*'}, {"abc1,2", "abc1", ','}, {"1abc", "", '1'},
+      {"  GOTO *Start", "goto", '*'}, {"abc1,2", "abc1", ','},  {"1abc", "", '1'},
       {"_x9:y", "_x9", ':'},          {"Bg\t\"a\"", "bg", '"'}, {"\x82\xa0", "", '\x82'},
   };
   for (const NameCase& c : cases) {
@@ -48,10 +47,16 @@ TEST_F(ReaderTest, NumberTermsOfEveryForm) {
     char next;
   };
   const TermCase cases[] = {
-      {"12 ,", 12, ','},          {"-12", -12, '\n'},          {"+4x", 4, 'x'},
-      {"%1 :", 7, ':'},           {"%%1", -3, '\n'},           {"% 1", 7, '\n'},
-      {"Five*", 5, '*'},          {"000000000000000042", 42, '\n'},
-      {"-", 0, '\n'},             {"2147483647", INT32_MAX, '\n'},
+      {"12 ,", 12, ','},
+      {"-12", -12, '\n'},
+      {"+4x", 4, 'x'},
+      {"%1 :", 7, ':'},
+      {"%%1", -3, '\n'},
+      {"% 1", 7, '\n'},
+      {"Five*", 5, '*'},
+      {"000000000000000042", 42, '\n'},
+      {"-", 0, '\n'},
+      {"2147483647", INT32_MAX, '\n'},
       {"-2147483648", INT32_MIN, '\n'},
   };
   for (const TermCase& c : cases) {
@@ -124,8 +129,7 @@ TEST_F(ReaderTest, StringArgumentErrors) {
   };
   const ErrorCase cases[] = {
       {"\"abc\nd\"", "構文エラー", "文字列中に改行が有ります。"},
-      {"\"" + std::string(255, 'x') + "\"", "構文エラー",
-       "文字列が長すぎます。:" + std::string(255, 'x')},
+      {"\"" + std::string(255, 'x') + "\"", "構文エラー", "文字列が長すぎます。:" + std::string(255, 'x')},
       {"nosuch", "構文エラー", "文字列が来るべきところに文字列がありません。"},
       {"(\"a\"\"b\" \"c\"", "エラー", "ファイル文字列指定は(\"ファイル名\")という形式です。"},
       {"[*a \"b\" \"c\"", "エラー", "ラベル文字列指定は[*ラベル名]という形式です。"},
@@ -162,7 +166,10 @@ TEST_F(ReaderTest, LabelArguments) {
     const char* label;
   };
   const LabelCase cases[] = {
-      {"*Start", "start"}, {"  *a_1 ,", "a_1"}, {"\"*Mixed\"", "Mixed"}, {"$0", "FromVar"},
+      {"*Start", "start"},
+      {"  *a_1 ,", "a_1"},
+      {"\"*Mixed\"", "Mixed"},
+      {"$0", "FromVar"},
   };
   for (const LabelCase& c : cases) {
     Source(c.text);
@@ -186,8 +193,7 @@ TEST_F(ReaderTest, ColoursAndCommas) {
   EXPECT_EQ(ReadColour(in, "75fe1b"), 0x75FE1B);
   FatalError error = ExpectFatal([&] { ReadColour(in, "75fe1"); });
   EXPECT_EQ(error.title, "構文エラー");
-  EXPECT_EQ(error.message,
-            "カラー指定が間違っています。HTMLと同じ形式（例：#75fe1b）で指定してください。");
+  EXPECT_EQ(error.message, "カラー指定が間違っています。HTMLと同じ形式（例：#75fe1b）で指定してください。");
 
   Source("  , 5");
   ExpectComma(in);

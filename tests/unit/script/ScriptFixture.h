@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "TestPlatforms.h"
-#include "platform/Platform.h"
-#include "script/ErrorReport.h"
-#include "script/Labels.h"
 #include "app/MainLoop.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
+#include "platform/Platform.h"
+#include "script/ErrorReport.h"
+#include "script/Labels.h"
 
 namespace qandor::test {
 

@@ -1,6 +1,4 @@
 // Loading the script: numbered files with gaps, line ends, scrambled files and the mode header.
-#include "script/ScriptLoader.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 
 #include "ScriptFixture.h"
 #include "app/MainLoop.h"
+#include "script/ScriptLoader.h"
 
 namespace qandor::test {
 namespace {
@@ -56,7 +55,9 @@ TEST_F(ScriptLoaderTest, JoinsNumberedFilesInOrderWithGaps) {
 }
 
 TEST_F(ScriptLoaderTest, ReadsTextModeLineEndsAndStopsAtCtrlZ) {
-  Write("0.txt", "a\r\nb\rc\r\n\x1a" "ignored");
+  Write("0.txt",
+        "a\r\nb\rc\r\n\x1a"
+        "ignored");
   Write("1.txt", "next");
   LoadScript(in);
   EXPECT_EQ(in.script.text, "a\nb\rc\n\nnext\n");
@@ -99,9 +100,8 @@ TEST_F(ScriptLoaderTest, ModeHeaderSetsTheScreenSize) {
     const char* first;
     int width, height;
   };
-  const Case cases[] = {{";mode800\n", 800, 600}, {";mode8000\n", 800, 600},
-                        {";mode400", 400, 300},   {";mode320 x\n", 320, 240},
-                        {"; mode800\n", 640, 480}, {";MODE800\n", 640, 480}};
+  const Case cases[] = {{";mode800\n", 800, 600},   {";mode8000\n", 800, 600}, {";mode400", 400, 300},
+                        {";mode320 x\n", 320, 240}, {"; mode800\n", 640, 480}, {";MODE800\n", 640, 480}};
   for (const Case& c : cases) {
     in.shell.screenWidth = 640;
     in.shell.screenHeight = 480;

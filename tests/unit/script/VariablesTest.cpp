@@ -1,7 +1,6 @@
 // Variables, arrays and aliases: number ranges, intlimit, array layout and limits, errors.
-#include "script/Variables.h"
-
 #include "ScriptFixture.h"
+#include "script/Variables.h"
 
 namespace qandor::test {
 namespace {

@@ -5,17 +5,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <string>
 #include <vector>
 
-#include "tools/qnatool/ArchiveWriter.h"
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Paths.h"
 #include "script/Dispatch.h"
 #include "script/Readers.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
+#include "tools/qnatool/ArchiveWriter.h"
 
 namespace qandor {
 namespace {
@@ -74,8 +73,8 @@ TEST_F(CursorImageTest, ArchivedFileIsReadFromAWorkCopyThatIsDeleted) {
   ASSERT_TRUE(WriteFileAtomically("src/hand.cur", "archived"));
   std::vector<std::string> notes;
   std::string error;
-  ASSERT_TRUE(CreateArchive("arc.qna", {{"hand.cur", "src/hand.cur"}}, false, PackMethod::Stored,
-                            notes, error))
+  ASSERT_TRUE(
+      CreateArchive("arc.qna", {{"hand.cur", "src/hand.cur"}}, false, PackMethod::Stored, notes, error))
       << error;
   in.archive.archiveMode = 1;
   Run("mousecursor \"hand.cur\"");

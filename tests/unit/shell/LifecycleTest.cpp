@@ -1,13 +1,12 @@
 // The return to the title state, which keeps the global variables.
-#include "app/Lifecycle.h"
-
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessPlatform.h"
-#include "script/Labels.h"
+#include "app/Lifecycle.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "game/TitleReset.h"
+#include "platform/HeadlessPlatform.h"
+#include "script/Labels.h"
 
 namespace qandor {
 namespace {

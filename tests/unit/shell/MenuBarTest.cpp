@@ -3,16 +3,16 @@
 // that resetmenu/insertmenu build, and what `game` does to them.
 #include <gtest/gtest.h>
 
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
+#include "events/MessagePump.h"
 #include "platform/Encoding.h"
 #include "platform/HeadlessPlatform.h"
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuCommands.h"
-#include "events/MessagePump.h"
 #include "shell/WindowProc.h"
 
 namespace qandor {
@@ -64,10 +64,9 @@ struct MenuBarTest : ::testing::Test {
 
 TEST_F(MenuBarTest, TheStandardMenuHasEveryEntryWithItsFirstMarks) {
   InstallStandardMenu(in);
-  EXPECT_EQ(TopTexts(), (std::vector<std::string>{U8("画面"), U8("フォント"), U8("表示形式"),
-                                                  U8("文字速度"), U8("ボリューム"), U8("選択肢まで進む"),
-                                                  U8("オートモード"), "CD-DA", U8("バージョン情報"),
-                                                  U8("終了")}));
+  EXPECT_EQ(TopTexts(), (std::vector<std::string>{U8("画面"), U8("フォント"), U8("表示形式"), U8("文字速度"),
+                                                  U8("ボリューム"), U8("選択肢まで進む"), U8("オートモード"),
+                                                  "CD-DA", U8("バージョン情報"), U8("終了")}));
   for (int id : {kMenuWindow, kMenuDefaultFont, kMenuClickDefault, kMenuTextMiddle, kMenuWaveOn, kMenuCdOn})
     EXPECT_TRUE(Checked(id)) << id;
   for (int id : {kMenuFullScreen, kMenuClickPage, kMenuTextSlow, kMenuTextFast, kMenuWaveOff, kMenuCdOff})

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "platform/Encoding.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Replay.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
 #include "shell/MenuCommands.h"
 #include "shell/SettingsDialogs.h"
 #include "tests/unit/sound/SoundFixture.h"
@@ -120,7 +120,7 @@ TEST_F(SettingsDialogsTest, TheCdDialogOffersFoldersWithTracksAfterDefault) {
       {"0 folder default\n0 ok\n", "disc2", ""},
       {"0 folder disc2\n0 cancel\n", "cd", "cd"},
       {"0 folder nowhere\n0 ok\n", "cd", "cd"},  // a folder that does not exist is not taken
-      {"0 ok\n", "cd", "cd"},                   // the current folder is selected at the start
+      {"0 ok\n", "cd", "cd"},                    // the current folder is selected at the start
   };
   for (const Case& c : cases) {
     in.sound.cdDrive = c.before;

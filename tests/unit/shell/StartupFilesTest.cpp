@@ -7,26 +7,30 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/CommandLine.h"
+#include "app/InstanceLock.h"
+#include "app/RunDriver.h"
+#include "app/StartupSettings.h"
+#include "app/VariableDump.h"
+#include "app/WiredInterpreter.h"
+#include "app/WorkFolder.h"
+#include "core/Interpreter.h"
 #include "persist/Environment.h"
 #include "persist/GlobalState.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Paths.h"
-#include "app/CommandLine.h"
-#include "app/InstanceLock.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
-#include "app/RunDriver.h"
-#include "app/StartupSettings.h"
-#include "app/VariableDump.h"
-#include "app/WorkFolder.h"
 
 namespace qandor {
 namespace {
 
 TEST(ConfigFile, OnlyALineBeginningWithCdfadeoffSetsTheFlag) {
   const std::pair<const char*, int> cases[] = {
-      {"cdfadeoff\n", 1},        {"cdfadeoff and more\r\n", 1}, {"other\ncdfadeoff", 1},
-      {" cdfadeoff\n", 0},       {"cdfadeof\n", 0},             {"CDFADEOFF\n", 0},
+      {"cdfadeoff\n", 1},
+      {"cdfadeoff and more\r\n", 1},
+      {"other\ncdfadeoff", 1},
+      {" cdfadeoff\n", 0},
+      {"cdfadeof\n", 0},
+      {"CDFADEOFF\n", 0},
       {"", 0},
   };
   for (const auto& [text, expected] : cases) {
@@ -43,7 +47,7 @@ TEST(GlobalVariables, RoundTripKeepsNumbersAndStrings) {
   vars.numbers[4095] = 0x7FFFFFFF;
   vars.strings[200] = "x";
   vars.strings[3000] = "\x82\xa0\x82\xa2";  // two Shift-JIS characters
-  vars.numbers[10] = 99;                   // local: not in the file
+  vars.numbers[10] = 99;                    // local: not in the file
   std::string bytes = EncodeGlobalVariables(vars);
   EXPECT_EQ(bytes.size(), 3896u * 5 + 1 + 4);
   EXPECT_EQ(bytes.substr(0, 6), std::string("\xfb\xff\xff\xffx\0", 6));
@@ -89,10 +93,10 @@ TEST(VariableDump, ListsSetVariablesInOrderAsUtf8Json) {
 TEST(CommandLineParse, AcceptsTheOptionsAndRejectsMistakes) {
   RunOptions options;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--headless", "--input", "r.txt", "--until-ms", "4000", "--dump-vars",
-                                "v.json", "--transcript", "t.txt", "--screenshot", "s.png",
-                                "--scale", "2", "--fullscreen", "games/a"},
-                               options, error))
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--input", "r.txt", "--until-ms", "4000", "--dump-vars", "v.json", "--transcript",
+       "t.txt", "--screenshot", "s.png", "--scale", "2", "--fullscreen", "games/a"},
+      options, error))
       << error;
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.inputFile, "r.txt");
@@ -227,8 +231,7 @@ TEST(RunProgramTest, ASecondRunOnTheSameFolderIsRefused) {
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
   EXPECT_EQ(status, kExitRefused);
   ASSERT_EQ(platform.ShownBoxes().size(), 1u);
-  EXPECT_EQ(platform.ShownBoxes()[0].captionUtf8,
-            std::string(reinterpret_cast<const char*>(u8"起動エラー")));
+  EXPECT_EQ(platform.ShownBoxes()[0].captionUtf8, std::string(reinterpret_cast<const char*>(u8"起動エラー")));
   EXPECT_EQ(platform.ShownBoxes()[0].textUtf8,
             std::string(reinterpret_cast<const char*>(u8"同時に二つ実行しないでください")));
   ::rmdir(game.c_str());
@@ -240,8 +243,8 @@ class LockProbingPlatform : public HeadlessPlatform {
  public:
   std::string folder;
   int lockTaken = -1;
-  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
-                                  MessageBoxKind kind, MessageBoxIcon icon) override {
+  MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxKind kind,
+                                  MessageBoxIcon icon) override {
     InstanceLock second;
     std::string error;
     lockTaken = second.Acquire(folder, error) == InstanceLock::Result::Acquired;
@@ -313,9 +316,9 @@ TEST(LogFiles, RoundTripWithTheScrambleKey) {
 
 TEST(LogFiles, DamagedFilesGiveWhatCanBeRead) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"3\n\"A\"", {"@"}},                   // fewer entries than counted
-      {"2\n\"AB", {"@C"}},                   // last name cut by the end of the file
-      {"2\nx\"A\"", {}},                     // a stray byte ends the reading
+      {"3\n\"A\"", {"@"}},                     // fewer entries than counted
+      {"2\n\"AB", {"@C"}},                     // last name cut by the end of the file
+      {"2\nx\"A\"", {}},                       // a stray byte ends the reading
       {"99999999999999999999\n\"A\"", {"@"}},  // an absurd count
       {"", {}},
   };

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/WiredInterpreter.h"
+#include "core/Interpreter.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Paths.h"
 #include "script/Dispatch.h"
 #include "script/ErrorReport.h"
 #include "script/Readers.h"
-#include "app/WiredInterpreter.h"
-#include "core/Interpreter.h"
 
 namespace qandor {
 namespace {

@@ -1,13 +1,12 @@
 // The window procedure: mouse and keys, the close and reset questions, menu commands.
-#include "events/MessagePump.h"
-
 #include <gtest/gtest.h>
 
-#include "platform/HeadlessPlatform.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
-#include "shell/MenuCommands.h"
 #include "core/ProgramExit.h"
+#include "events/MessagePump.h"
+#include "platform/HeadlessPlatform.h"
+#include "shell/MenuCommands.h"
 #include "shell/WindowProc.h"
 
 namespace qandor {
@@ -126,8 +125,7 @@ TEST_F(WindowProcTest, BoxesShowTheirTextsAndCaptions) {
     MessageBoxKind kind;
   } cases[] = {
       {{WM_CLOSE, 0, 0}, utf8(u8"終了しますか？"), utf8(u8"終了確認"), MessageBoxKind::YesNo},
-      {Command(kMenuReset), utf8(u8"リセットしますか？"), utf8(u8"リセット確認"),
-       MessageBoxKind::YesNo},
+      {Command(kMenuReset), utf8(u8"リセットしますか？"), utf8(u8"リセット確認"), MessageBoxKind::YesNo},
       {Command(kMenuVersion), "Qandor Version 2.24\nQandor for Linux", utf8(u8"バージョン情報"),
        MessageBoxKind::Ok},
   };
@@ -172,12 +170,16 @@ TEST_F(WindowProcTest, SettingMenuCommands) {
     int* field;
     int value;
   } cases[] = {
-      {kMenuClickPage, &in.text.pageAtATime, 1}, {kMenuClickDefault, &in.text.pageAtATime, 0},
+      {kMenuClickPage, &in.text.pageAtATime, 1},
+      {kMenuClickDefault, &in.text.pageAtATime, 0},
       {kMenuTextSlow, &in.text.menuTextSpeedChoice, 0},
       {kMenuTextFast, &in.text.menuTextSpeedChoice, 2},
-      {kMenuTextMiddle, &in.text.menuTextSpeedChoice, 1}, {kMenuWaveOff, &in.sound.soundOn, 0},
-      {kMenuWaveOn, &in.sound.soundOn, 1},       {kMenuAuto, &in.text.autoMode, 1},
-      {kMenuKidokuOff, &in.text.kidokuMode, 0},  {kMenuKidokuOn, &in.text.kidokuMode, 1},
+      {kMenuTextMiddle, &in.text.menuTextSpeedChoice, 1},
+      {kMenuWaveOff, &in.sound.soundOn, 0},
+      {kMenuWaveOn, &in.sound.soundOn, 1},
+      {kMenuAuto, &in.text.autoMode, 1},
+      {kMenuKidokuOff, &in.text.kidokuMode, 0},
+      {kMenuKidokuOn, &in.text.kidokuMode, 1},
       {kMenuSkip, &in.text.skipMode, 1},
   };
   for (const Case& c : cases) {

@@ -15,8 +15,8 @@ class EffectChannelTest : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    Write("tone.wav", FlatWave(441, kLevel));   // 10 ms
-    Write("long.wav", FlatWave(44100, kLevel)); // 1 s
+    Write("tone.wav", FlatWave(441, kLevel));    // 10 ms
+    Write("long.wav", FlatWave(44100, kLevel));  // 1 s
   }
 };
 
@@ -35,8 +35,11 @@ TEST_F(EffectChannelTest, VolumesMapToGains) {
     int channel;
     double gain;
   } cases[] = {
-      {"voicevol 100", 0, 1.0},  {"voicevol 0", 0, 0.0},   {"voicevol 60", 0, std::pow(10, -0.5)},
-      {"sevol 76", 5, std::pow(10, -0.3)}, {"sevol 0", 49, 0.0},
+      {"voicevol 100", 0, 1.0},
+      {"voicevol 0", 0, 0.0},
+      {"voicevol 60", 0, std::pow(10, -0.5)},
+      {"sevol 76", 5, std::pow(10, -0.3)},
+      {"sevol 0", 49, 0.0},
   };
   for (const Case& c : cases) {
     ReleaseSound(in);
@@ -103,8 +106,8 @@ TEST_F(EffectChannelTest, AFinishedOneShotIsReleasedByTheTimerAndALoopIsNot) {
 TEST_F(EffectChannelTest, LoadThenPlayAndRestart) {
   Run("dwaveload 6,\"tone.wav\"\nwait 20\ndwaveplay 6\nwait 20\ndwave 6,\"long.wav\"\nwait 20");
   auto [first, last] = Sounding(Left());
-  EXPECT_EQ(first, 882);          // the load alone plays nothing
-  EXPECT_EQ(last, 1764 + 882);    // the new file replaced the old at once
+  EXPECT_EQ(first, 882);        // the load alone plays nothing
+  EXPECT_EQ(last, 1764 + 882);  // the new file replaced the old at once
 }
 
 TEST_F(EffectChannelTest, WithSoundOffNothingPlaysAndTheChannelIsReleasedAnyway) {
@@ -184,12 +187,9 @@ TEST_F(EffectChannelTest, AutoModeWaitsOnlyForVoicesThatEnd) {
     const char* script;
     bool waits;
   } cases[] = {
-      {"waveloop \"long.wav\"", false},
-      {"wave \"long.wav\"", true},
-      {"mva01\nbgm \"long.wav\"", false},
-      {"mva01", true},
-      {"dwaveload 0,\"long.wav\"", false},
-      {"dwaveload 0,\"long.wav\"\ndwaveplay 0", true},
+      {"waveloop \"long.wav\"", false},    {"wave \"long.wav\"", true},
+      {"mva01\nbgm \"long.wav\"", false},  {"mva01", true},
+      {"dwaveload 0,\"long.wav\"", false}, {"dwaveload 0,\"long.wav\"\ndwaveplay 0", true},
   };
   for (const Case& c : cases) {
     ReleaseSound(in);

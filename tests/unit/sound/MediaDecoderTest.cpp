@@ -1,6 +1,5 @@
 // The media decoder: streams turning mono, rewinding, inputs naming other files, rates.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cstdio>
@@ -59,7 +58,8 @@ TEST(MediaDecoderTest, AMediaFileNeverOpensTheFilesItNames) {
   } cases[] = {
       {"concat.mp3", "ffconcat version 1.0\nfile 'tone.mp3'\n"},
       {"playlist.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + tone + "\n#EXT-X-ENDLIST\n"},
-      {"playlist2.ogg", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + tone + "\n#EXT-X-ENDLIST\n"},
+      {"playlist2.ogg",
+       "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + tone + "\n#EXT-X-ENDLIST\n"},
   };
   for (const auto& c : cases) {
     std::string path = folder + "/" + c.name;

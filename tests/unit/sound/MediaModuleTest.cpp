@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SoundFixture.h"
-#include "sound/MediaDecoder.h"
 #include "modules/MediaModule.h"
+#include "sound/MediaDecoder.h"
 
 namespace qandor::test {
 namespace {
@@ -30,9 +30,9 @@ class MediaModuleTest : public SoundTest {
                                     std::string(QANDOR_VIDEO_FIXTURES) + "/colours.mpg"}) {
       ASSERT_EQ(std::system(("cp '" + file + "' .").c_str()), 0);
     }
-    const unsigned char midi[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                                  'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100,
-                                  48, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+    const unsigned char midi[] = {'M', 'T', 'h', 'd',  0,   0,   0, 6,    0,    0,  0, 1,
+                                  0,   96,  'M', 'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
+                                  60,  100, 48,  0x80, 60,  0,   0, 0xFF, 0x2F, 0};
     Write("song.mid", std::string(reinterpret_cast<const char*>(midi), sizeof midi));
     Write("flat.wav", FlatWave(4410, 8000));
     std::string half = WaveBytes(PcmFormat(1, 22050, 16), std::string(4410, '\x10'), 4410);

@@ -53,7 +53,7 @@ TEST_F(MusicTest, AnIntroEndingDuringTheFadeOutHandsOverAtTheFadedLevel) {
   const size_t at = platform.RenderedAudioFrames();
   Run("loopbgmstop");
   std::vector<int16_t> left = Left();
-  EXPECT_GT(left[at + 441], kLevel * 0.9);             // the intro, hardly faded
+  EXPECT_GT(left[at + 441], kLevel * 0.9);              // the intro, hardly faded
   EXPECT_GT(left[at + 4410], 0);                        // the loop took over,
   EXPECT_LT(left[at + 4410], kLevel / 2);               // already fading
   EXPECT_LT(std::abs(left[at + 40000]), kLevel * 0.1);  // and fades with the rest
@@ -131,9 +131,9 @@ TEST_F(MusicTest, FadeInEndsAtTheMusicVolume) {
 
 // One note, a quarter second long.
 std::string OneNoteMidi() {
-  const unsigned char midi[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                                'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100,
-                                48, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+  const unsigned char midi[] = {'M', 'T', 'h', 'd',  0,   0,   0, 6,    0,    0,  0, 1,
+                                0,   96,  'M', 'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
+                                60,  100, 48,  0x80, 60,  0,   0, 0xFF, 0x2F, 0};
   return std::string(reinterpret_cast<const char*>(midi), sizeof midi);
 }
 
@@ -197,7 +197,8 @@ TEST_F(MusicTest, AMidiFileWithNothingToPlayIsReportedAndSkipped) {
   } files[] = {
       {"the tag alone", "MThd"},
       {"an empty track", MidiHeader(0, 1) + MidiTrack("")},
-      {"every event at the first tick", MidiHeader(0, 1) + MidiTrack(Bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + kMidiEnd)},
+      {"every event at the first tick",
+       MidiHeader(0, 1) + MidiTrack(Bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + kMidiEnd)},
   };
   for (const File& f : files) {
     Write("bad.mid", f.bytes);
@@ -231,7 +232,8 @@ TEST_F(MusicTest, TheSynthesiserLoopsOnlyAFileThatPlays) {
       {"the tag alone", "MThd"},
       {"the header alone", MidiHeader(0, 1)},
       {"an empty track", MidiHeader(0, 1) + MidiTrack("")},
-      {"every event at the first tick", MidiHeader(0, 1) + MidiTrack(Bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + kMidiEnd)},
+      {"every event at the first tick",
+       MidiHeader(0, 1) + MidiTrack(Bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + kMidiEnd)},
       {"more tracks than load", MidiHeader(1, 128) + MidiTrack(kMidiNote + kMidiEnd)},
   };
   std::vector<int16_t> block(2 * 4410);
@@ -319,7 +321,8 @@ TEST_F(MusicTest, AMissingLoopingTrackIsReportedOnce) {
   Run(script);
   std::string said = ::testing::internal::GetCapturedStderr();
   size_t lines = 0;
-  for (size_t at = said.find("CD track 2"); at != std::string::npos; at = said.find("CD track 2", at + 1)) ++lines;
+  for (size_t at = said.find("CD track 2"); at != std::string::npos; at = said.find("CD track 2", at + 1))
+    ++lines;
   EXPECT_EQ(lines, 1u) << said;
 }
 

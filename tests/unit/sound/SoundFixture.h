@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessPlatform.h"
-#include "script/ErrorReport.h"
-#include "script/Labels.h"
 #include "app/MainLoop.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"
 #include "core/ProgramExit.h"
+#include "platform/HeadlessPlatform.h"
+#include "script/ErrorReport.h"
+#include "script/Labels.h"
 #include "sound/Sound.h"
 
 namespace qandor::test {
@@ -30,8 +30,8 @@ inline std::string WaveBytes(const std::string& format, const std::string& data,
     return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                        static_cast<char>(v >> 24)};
   };
-  std::string body = "WAVEfmt " + u32(static_cast<uint32_t>(format.size())) + format + "data" +
-                     u32(dataLength) + data;
+  std::string body =
+      "WAVEfmt " + u32(static_cast<uint32_t>(format.size())) + format + "data" + u32(dataLength) + data;
   return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 inline std::string PcmFormat(uint16_t channels, uint32_t rate, uint16_t bits) {
@@ -58,10 +58,13 @@ inline std::string Bytes(std::initializer_list<int> values) {
   for (int v : values) out += static_cast<char>(v);
   return out;
 }
-inline std::string Big32(uint32_t v) { return Bytes({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)}); }
+inline std::string Big32(uint32_t v) {
+  return Bytes({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)});
+}
 // A standard MIDI file's header, and a track chunk around event bytes.
 inline std::string MidiHeader(int format, int tracks, int division = 96) {
-  return "MThd" + Big32(6) + Bytes({format >> 8, format & 0xFF, tracks >> 8, tracks & 0xFF, division >> 8, division & 0xFF});
+  return "MThd" + Big32(6) +
+         Bytes({format >> 8, format & 0xFF, tracks >> 8, tracks & 0xFF, division >> 8, division & 0xFF});
 }
 inline std::string MidiTrack(const std::string& events) {
   return "MTrk" + Big32(static_cast<uint32_t>(events.size())) + events;
@@ -138,8 +141,8 @@ class SoundTest : public ::testing::Test {
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::vector<int16_t> left;
     for (size_t i = 44; i + 3 < bytes.size(); i += 4) {
-      left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                          (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+      left.push_back(
+          static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     }
     return left;
   }

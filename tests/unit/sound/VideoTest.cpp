@@ -12,16 +12,16 @@
 #include <map>
 
 #include "SoundFixture.h"
-#include "tools/qnatool/ArchiveWriter.h"
+#include "app/WiredInterpreter.h"
 #include "core/GraphicsState.h"
 #include "platform/Replay.h"
+#include "shell/WebPage.h"
 #include "sound/MediaMusic.h"
 #include "sound/Mixer.h"
 #include "sound/Sound.h"
+#include "tools/qnatool/ArchiveWriter.h"
 #include "video/VideoDecoder.h"
 #include "video/VideoPlayer.h"
-#include "shell/WebPage.h"
-#include "app/WiredInterpreter.h"
 
 namespace qandor::test {
 namespace {
@@ -86,8 +86,8 @@ TEST(VideoDestinationTest, AviKeepsItsTwoSizesAndMpegFillsTheScreen) {
     VideoKind kind;
     int width, height, wantWidth, wantHeight;
   } cases[] = {
-      {VideoKind::Avi, 640, 480, 640, 480}, {VideoKind::Avi, 800, 600, 800, 600},
-      {VideoKind::Avi, 400, 300, 800, 600}, {VideoKind::Avi, 320, 240, 800, 600},
+      {VideoKind::Avi, 640, 480, 640, 480},  {VideoKind::Avi, 800, 600, 800, 600},
+      {VideoKind::Avi, 400, 300, 800, 600},  {VideoKind::Avi, 320, 240, 800, 600},
       {VideoKind::Mpeg, 640, 480, 640, 480}, {VideoKind::Mpeg, 320, 240, 320, 240},
   };
   for (const Case& c : cases) {
@@ -104,8 +104,8 @@ TEST_F(VideoTest, TheWindowShowsTheFrameThatIsDue) {
     const char* shot;
     uint32_t time, colour;
   } cases[] = {
-      {"a1", 125, kRed},    {"a2", 375, kGreen},  {"a3", 625, kBlue},   {"a4", 875, kWhite},
-      {"m1", 1200, kRed},   {"m2", 1600, kGreen}, {"m3", 2000, kBlue},
+      {"a1", 125, kRed},  {"a2", 375, kGreen},  {"a3", 625, kBlue},  {"a4", 875, kWhite},
+      {"m1", 1200, kRed}, {"m2", 1600, kGreen}, {"m3", 2000, kBlue},
   };
   std::string replay;
   for (const Case& c : cases) replay += std::to_string(c.time) + " wshot " + c.shot + "\n";
@@ -142,8 +142,8 @@ TEST_F(VideoTest, FramesAreScaledToTheDestinationTheRightWayUp) {
     ASSERT_EQ(shots_["q"].width, c.width) << c.command;
     std::vector<uint32_t>& got = ShotPixels("q");
     for (size_t i = 1; i < got.size(); ++i) {
-      EXPECT_TRUE(Near(got[i], c.want[i])) << c.command << " " << c.width << " corner " << i << ": "
-                                           << Hex(got[i]);
+      EXPECT_TRUE(Near(got[i], c.want[i]))
+          << c.command << " " << c.width << " corner " << i << ": " << Hex(got[i]);
     }
     if (c.want[0] != 0) {
       EXPECT_TRUE(Near(got[0], c.want[0])) << Hex(got[0]);
@@ -168,7 +168,8 @@ TEST_F(VideoTest, AClickStopsTheVideoOnlyWhenAsked) {
     std::vector<int16_t> left = Left();
     size_t stop = at + static_cast<size_t>(c.endsAt + 20) * 44100 / 1000;
     long after = 0;
-    for (size_t i = stop; i < at + (c.endsAt + 400) * 44100 / 1000 && i < left.size(); ++i) after += left[i] != 0;
+    for (size_t i = stop; i < at + (c.endsAt + 400) * 44100 / 1000 && i < left.size(); ++i)
+      after += left[i] != 0;
     EXPECT_EQ(after, 0) << c.clickStops;
     in.shell.leftClicked = 0;
   }
@@ -281,8 +282,8 @@ TEST_F(VideoTest, ArchivedVideoPlaysFromAWorkCopyThatIsRemovedAfterwards) {
   ASSERT_EQ(system("mkdir -p src && mv colours.avi src/"), 0);
   std::vector<std::string> notes;
   std::string error;
-  ASSERT_TRUE(CreateArchive("arc.qna", {{"movie\\colours.avi", "src/colours.avi"}}, false,
-                            PackMethod::Stored, notes, error))
+  ASSERT_TRUE(CreateArchive("arc.qna", {{"movie\\colours.avi", "src/colours.avi"}}, false, PackMethod::Stored,
+                            notes, error))
       << error;
   in.archive.archiveMode = 1;
   long copiesWhilePlaying = -1;
@@ -310,8 +311,8 @@ TEST_F(VideoTest, TheWindowKeepsWorkingWhileAVideoPlays) {
   ASSERT_EQ(system("mkdir -p src && mv colours.avi src/"), 0);
   std::vector<std::string> notes;
   std::string error;
-  ASSERT_TRUE(CreateArchive("arc.qna", {{"colours.avi", "src/colours.avi"}}, false, PackMethod::Stored,
-                            notes, error))
+  ASSERT_TRUE(
+      CreateArchive("arc.qna", {{"colours.avi", "src/colours.avi"}}, false, PackMethod::Stored, notes, error))
       << error;
   in.archive.archiveMode = 1;
   uint32_t start = platform.Now();
@@ -328,8 +329,8 @@ TEST_F(VideoTest, StopAllSoundEndsAPlayingVideo) {
   ASSERT_EQ(system("mkdir -p src && mv colours.mpg src/"), 0);
   std::vector<std::string> notes;
   std::string error;
-  ASSERT_TRUE(CreateArchive("arc.qna", {{"colours.mpg", "src/colours.mpg"}}, false,
-                            PackMethod::Stored, notes, error))
+  ASSERT_TRUE(
+      CreateArchive("arc.qna", {{"colours.mpg", "src/colours.mpg"}}, false, PackMethod::Stored, notes, error))
       << error;
   in.archive.archiveMode = 1;
   onShot_ = [this](const std::string&) { StopAllSound(in); };

@@ -22,14 +22,13 @@ TEST(WaveChunks, ScanLikeTheLoader) {
       {"data length beyond the file", WaveBytes(fmt, "abcd", 1000), true, 4, true},
       {"no data chunk", "RIFF....WAVEfmt " + std::string("\x10\0\0\0", 4) + fmt, false, 0, false},
       {"no format chunk", "RIFF....WAVEdata\4\0\0\0abcd", false, 0, false},
-      {"format record too short", "RIFF....WAVEfmt \x08\0\0\0" + fmt.substr(0, 8) + "data\0\0\0\0",
-       false, 0, false},
+      {"format record too short", "RIFF....WAVEfmt \x08\0\0\0" + fmt.substr(0, 8) + "data\0\0\0\0", false, 0,
+       false},
       {"format length past the end", "RIFF....WAVEfmt \xff\xff\xff\x7f" + fmt, false, 0, false},
       {"truncated after the tag", "RIFF....WAVEfmt ", false, 0, false},
       // A mismatch restarts the match after the mismatching byte, which is not
       // tested again: "ffmt " hides the tag.
-      {"tag after a false start", "RIFF....WAVEffmt " + std::string("\x10\0\0\0", 4) + fmt +
-                                      "data\2\0\0\0ab",
+      {"tag after a false start", "RIFF....WAVEffmt " + std::string("\x10\0\0\0", 4) + fmt + "data\2\0\0\0ab",
        false, 0, false},
   };
   for (const ChunkCase& c : cases) {

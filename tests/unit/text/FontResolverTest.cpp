@@ -1,7 +1,6 @@
 // The font resolver: fallbacks for missing faces, installed Japanese faces and synthetic bold.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include "glyphs/FontResolver.h"

@@ -37,12 +37,12 @@ TEST(GlyphReduction, WeightsTheThreeByThreeBlock) {
   };
   const Case cases[] = {
       {"full block", {255, 255, 255, 255, 255, 255, 255, 255, 255}, 255},
-      {"centre only", {0, 0, 0, 0, 255, 0, 0, 0, 0}, 63},       // 4 x 255 / 16
-      {"one corner", {255, 0, 0, 0, 0, 0, 0, 0, 0}, 15},        // 255 / 16
-      {"one edge centre", {0, 255, 0, 0, 0, 0, 0, 0, 0}, 31},   // 2 x 255 / 16
-      {"top row", {255, 255, 255, 0, 0, 0, 0, 0, 0}, 63},       // 4 x 255 / 16
-      {"ramp", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 5},                 // 80 / 16
-      {"just under a step", {0, 0, 0, 0, 3, 0, 0, 0, 3}, 0},    // 15 / 16
+      {"centre only", {0, 0, 0, 0, 255, 0, 0, 0, 0}, 63},      // 4 x 255 / 16
+      {"one corner", {255, 0, 0, 0, 0, 0, 0, 0, 0}, 15},       // 255 / 16
+      {"one edge centre", {0, 255, 0, 0, 0, 0, 0, 0, 0}, 31},  // 2 x 255 / 16
+      {"top row", {255, 255, 255, 0, 0, 0, 0, 0, 0}, 63},      // 4 x 255 / 16
+      {"ramp", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 5},                // 80 / 16
+      {"just under a step", {0, 0, 0, 0, 3, 0, 0, 0, 3}, 0},   // 15 / 16
   };
   for (const Case& c : cases) {
     CoverageMap work(3, 3);
@@ -157,7 +157,7 @@ TEST(GlyphLayers, DrawingACellOverwritesOldLayerContent) {
 // Coverage of a small synthetic glyph with partial edges.
 CoverageMap SampleCell() {
   CoverageMap cell(6, 4);
-  const uint8_t values[] = {0,   40,  255, 255, 90, 0,   0,  200, 255, 10, 0,   0,
+  const uint8_t values[] = {0,   40,  255, 255, 90,  0,  0, 200, 255, 10,  0, 0,
                             120, 255, 255, 255, 255, 30, 0, 0,   60,  255, 0, 0};
   cell.pixels.assign(values, values + 24);
   return cell;
@@ -203,8 +203,8 @@ TEST(GlyphLayers, RedrawInTwoAreasEqualsOneRedraw) {
 // The drawing steps one pixel at a time, left to right: store the coverage
 // and the coloured glyph in the layers, blend, then shadow the pixel to the
 // right. The fast blending must give the same bytes.
-void ReferenceBlend(const CoverageMap& cell, Rgb colour, bool shadow, Picture& pic,
-                    GlyphLayers& layers, int x, int y) {
+void ReferenceBlend(const CoverageMap& cell, Rgb colour, bool shadow, Picture& pic, GlyphLayers& layers,
+                    int x, int y) {
   const BgrSurface& s = pic.surface;
   const uint8_t t[3] = {colour.blue, colour.green, colour.red};
   for (int j = 0; j < cell.height; ++j) {

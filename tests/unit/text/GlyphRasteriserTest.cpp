@@ -139,8 +139,7 @@ TEST(GlyphVertical, SmallKanaMoveTowardsTheTopRight) {
 TEST(GlyphVertical, FullWidthCharactersWithoutVerticalFormsStandUpright) {
   GlyphCache cache;
   for (const char* text : {"あ", "漢", "Ａ"}) {
-    EXPECT_EQ(CellOf(cache, Style(), text).pixels, CellOf(cache, Style(false, true), text).pixels)
-        << text;
+    EXPECT_EQ(CellOf(cache, Style(), text).pixels, CellOf(cache, Style(false, true), text).pixels) << text;
   }
 }
 
@@ -162,7 +161,7 @@ TEST(GlyphVertical, HalfWidthPairsLieTurnedClockwise) {
 TEST(GlyphCells, OddInputDrawsSafely) {
   GlyphCache cache;
   EXPECT_GT(InkOf(CellOf(cache, Style(), std::string("\x81\x20", 2))).sum, 0);  // broken pair: '?'
-  EXPECT_GT(InkOf(CellOf(cache, Style(), "A")).sum, 0);  // lone single byte
+  EXPECT_GT(InkOf(CellOf(cache, Style(), "A")).sum, 0);                         // lone single byte
   EXPECT_EQ(CellOf(cache, CellStyle{"ＭＳ ゴシック", 5000, 26, false, false}, "漢").pixels.size(), 0u);
   EXPECT_EQ(CellOf(cache, CellStyle{"ＭＳ ゴシック", 0, 26, false, false}, "漢").pixels.size(), 0u);
   EXPECT_EQ(CellOf(cache, CellStyle{"ＭＳ ゴシック", 1, 1, true, true}, "漢").width, 1);

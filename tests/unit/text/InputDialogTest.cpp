@@ -1,16 +1,15 @@
 // The input dialog: refusals, number answers, layout numbers and asking the player again.
-#include "shell/InputDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "../script/ScriptFixture.h"
+#include "app/MainLoop.h"
+#include "app/WiredInterpreter.h"
+#include "core/ProgramExit.h"
 #include "platform/Encoding.h"
 #include "script/Labels.h"
-#include "app/MainLoop.h"
-#include "core/ProgramExit.h"
-#include "app/WiredInterpreter.h"
+#include "shell/InputDialog.h"
 
 namespace qandor {
 namespace {

@@ -1,9 +1,9 @@
 // The line-break rules: characters moving on together, the look-ahead, automatic waits.
-#include "glyphs/Kinsoku.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "glyphs/Kinsoku.h"
 
 namespace qandor {
 namespace {
@@ -16,17 +16,17 @@ struct KeepCase {
 TEST(KinsokuTest, CountsTheCharactersThatMustMoveOnTogether) {
   const KeepCase cases[] = {
       {"", 0},
-      {"あ", 0},              // the last character never needs company
+      {"あ", 0},  // the last character never needs company
       {"あい", 0},
-      {"あ。", 1},            // あ goes with the full stop
-      {"あ。」", 2},          // ... and with the closing bracket behind it
-      {"「あ", 1},            // an opening bracket goes with what follows
-      {"「", 0},              // ... unless nothing follows
+      {"あ。", 1},    // あ goes with the full stop
+      {"あ。」", 2},  // ... and with the closing bracket behind it
+      {"「あ", 1},    // an opening bracket goes with what follows
+      {"「", 0},      // ... unless nothing follows
       {"「『あ", 2},
-      {"あーい", 1},          // the long vowel mark may not begin a line
-      {"あ#ff0000。", 1},     // markup between the characters is stepped over
+      {"あーい", 1},       // the long vowel mark may not begin a line
+      {"あ#ff0000。", 1},  // markup between the characters is stepped over
       {"あ@。", 1},
-      {"ab。", 0},            // single bytes are not characters of the rule
+      {"ab。", 0},  // single bytes are not characters of the rule
       {"あ、い。", 1},
   };
   for (const KeepCase& c : cases) EXPECT_EQ(KeepTogetherCount(c.rest), c.count) << c.rest;
@@ -54,18 +54,17 @@ TEST(KinsokuTest, PlacesTheAutomaticClickWaits) {
   const ClickCase cases[] = {
       {"。", "い", false, true},
       {"。", "", false, true},
-      {"あ", "い", false, false},  // not a clickstr character
+      {"あ", "い", false, false},    // not a clickstr character
       {"。", "。」", false, false},  // the wait comes after the run
-      {"。", "」", false, true},   // ... before the closing bracket
-      {"。", "@", false, false},   // the script waits there anyway
+      {"。", "」", false, true},     // ... before the closing bracket
+      {"。", "@", false, false},     // the script waits there anyway
       {"。", " \\い", false, false},
       {"。", "い@", false, true},  // a wait behind the next character does not count
       {"。", "い", true, false},   // '_' marked it
       {"！", "い", false, true},
   };
   for (const ClickCase& c : cases) {
-    EXPECT_EQ(ClickStrWaitAfter("。！", c.drawn, c.rest, c.underscore), c.wait)
-        << c.drawn << " | " << c.rest;
+    EXPECT_EQ(ClickStrWaitAfter("。！", c.drawn, c.rest, c.underscore), c.wait) << c.drawn << " | " << c.rest;
   }
   EXPECT_FALSE(ClickStrWaitAfter("", "。", "い", false));
 }

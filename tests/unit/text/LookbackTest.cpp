@@ -1,13 +1,12 @@
 // The page history of the lookback, its commands and the ways the viewer
 // ends.
-#include "text/LookbackRecord.h"
-
 #include <gtest/gtest.h>
 
 #include "../commands/CommandFixture.h"
 #include "core/GraphicsState.h"
-#include "text/TextWindow.h"
 #include "input/LookbackViewer.h"
+#include "text/LookbackRecord.h"
+#include "text/TextWindow.h"
 
 namespace qandor::test {
 namespace {

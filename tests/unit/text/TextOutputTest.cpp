@@ -1,12 +1,11 @@
 // The text statement: cell positions, markup, text links, ruby, waits and textgosub.
-#include "commands/TextOutput.h"
-
 #include <gtest/gtest.h>
 
 #include "../script/ScriptFixture.h"
+#include "app/MainLoop.h"
+#include "commands/TextOutput.h"
 #include "core/GraphicsState.h"
 #include "text/TextWindow.h"
-#include "app/MainLoop.h"
 
 namespace qandor {
 namespace {
@@ -18,7 +17,8 @@ struct PositionCase {
 
 TEST(TextPositionTest, PlacesCellsAcrossOrDownWithRoomForRuby) {
   const PositionCase cases[] = {
-      {0, 0, 0, 0, 8, 16},    {0, 0, 3, 2, 8 + 3 * 26, 16 + 2 * 28},
+      {0, 0, 0, 0, 8, 16},
+      {0, 0, 3, 2, 8 + 3 * 26, 16 + 2 * 28},
       {0, 1, 3, 2, 86, 74},  // 2 pixels more between the lines
       {1, 0, 0, 0, 8 + 22 * 26, 16},
       {1, 0, 4, 1, 8 + 21 * 26, 16 + 4 * 28},

@@ -101,8 +101,8 @@ Bytes Gsub(const std::vector<Feature>& features, const std::vector<Bytes>& looku
   Bytes gsub;
   AppendBe16(gsub, 1);
   AppendBe16(gsub, 0);
-  AppendBe16(gsub, 10);                          // script list: empty
-  AppendBe16(gsub, 12);                          // feature list
+  AppendBe16(gsub, 10);  // script list: empty
+  AppendBe16(gsub, 12);  // feature list
   AppendBe16(gsub, static_cast<unsigned>(12 + featureList.size()));
   AppendBe16(gsub, 0);
   Append(gsub, featureList);
@@ -111,10 +111,9 @@ Bytes Gsub(const std::vector<Feature>& features, const std::vector<Bytes>& looku
 }
 
 TEST(VerticalForms, ReadsBothSingleSubstitutionFormats) {
-  Bytes gsub = Gsub({{"vert", {0, 1, 2}}},
-                    {Lookup(1, DeltaSubtable(5, CoverageList({10, 11}))),
-                     Lookup(1, ListSubtable({100, 101, 102}, CoverageRange(20, 22))),
-                     Extension(DeltaSubtable(-1, CoverageList({40})))});
+  Bytes gsub = Gsub({{"vert", {0, 1, 2}}}, {Lookup(1, DeltaSubtable(5, CoverageList({10, 11}))),
+                                            Lookup(1, ListSubtable({100, 101, 102}, CoverageRange(20, 22))),
+                                            Extension(DeltaSubtable(-1, CoverageList({40})))});
   VerticalForms forms = VerticalForms::FromGsub(gsub);
   EXPECT_EQ(forms.Substitute(10), 15u);
   EXPECT_EQ(forms.Substitute(11), 16u);

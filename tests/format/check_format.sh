@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The C and C++ sources follow .clang-format. Skipped (77) without
+# clang-format or outside a git checkout.
+set -uo pipefail
+cd "$1" || exit 1
+command -v clang-format >/dev/null || { echo "clang-format is not installed"; exit 77; }
+git rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout"; exit 77; }
+mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.c' | grep -v '^tests/scenarios/')
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+if ! clang-format --dry-run --Werror "${files[@]}" 2>"$report"; then
+  grep -m 20 'error:' "$report"
+  echo "run: clang-format -i \$(git ls-files '*.cpp' '*.h' '*.c' | grep -v '^tests/scenarios/')"
+  exit 1
+fi
+echo "ok: ${#files[@]} files follow .clang-format"
