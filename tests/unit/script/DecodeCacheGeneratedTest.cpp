@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../script/ScriptFixture.h"
+#include "ScriptFixture.h"
 #include "app/MainLoop.h"
 #include "app/WiredInterpreter.h"
 #include "core/Interpreter.h"

@@ -1,7 +1,7 @@
 // The debug window's trace and step mode, as the headless stream shows them.
 #include <gtest/gtest.h>
 
-#include "CommandFixture.h"
+#include "../commands/CommandFixture.h"
 #include "script/DebugTrace.h"
 
 namespace qandor::test {

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "ArchiveFixture.h"
+#include "../archive/ArchiveFixture.h"
 #include "archive/ResourceLookup.h"
 #include "platform/Encoding.h"
 #include "platform/Paths.h"

@@ -1,5 +1,5 @@
 // The archive commands: qna, qn2, qnadir, addqnadir and arc, as the define block sets them.
-#include "ArchiveFixture.h"
+#include "../archive/ArchiveFixture.h"
 
 namespace qandor::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 
-#include "SoundFixture.h"
+#include "../sound/SoundFixture.h"
 #include "app/WiredInterpreter.h"
 #include "core/GraphicsState.h"
 #include "platform/Replay.h"
