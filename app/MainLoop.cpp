@@ -27,9 +27,7 @@ bool BeginStatement(Interpreter& in, int definePass) {
     ResetToStart(in);
     in.shell.resetRequested = 0;
   }
-  in.platform.StatementSlice();
-  PollTraps(in);
-  SkipSeparators(in);
+  ApproachStatement(in);
   if (!definePass && in.text.window.column == 0 && in.text.window.row == 0 && in.persist.saveOn) {
     TakeSavePoint(in);
   }

@@ -2,9 +2,9 @@
 // leaves behind (clicks, the pointer) and the keys held.
 #pragma once
 
-namespace qandor {
+#include "core/Interpreter.h"
 
-struct Interpreter;
+namespace qandor {
 
 // Ctrl held (Ctrl and Alt with `ctrlalt`) while the window has the focus.
 bool IsSkipKeyHeld(Interpreter& in);
@@ -12,15 +12,34 @@ bool IsSkipKeyHeld(Interpreter& in);
 // The click flags. The window procedure notes a left click (a left-button
 // release, Space or Enter) and a right click (a right-button release); a wait
 // takes the click that ends it, so that the next wait does not see it again.
-void NoteLeftClick(Interpreter& in);
-void NoteRightClick(Interpreter& in);
-bool LeftClickPending(const Interpreter& in);
-bool RightClickPending(const Interpreter& in);
+// They are inline: the main loop asks them before every statement.
+inline void NoteLeftClick(Interpreter& in) { in.shell.leftClicked = 1; }
+
+inline void NoteRightClick(Interpreter& in) { in.shell.rightClicked = 1; }
+
+inline bool LeftClickPending(const Interpreter& in) { return in.shell.leftClicked != 0; }
+
+inline bool RightClickPending(const Interpreter& in) { return in.shell.rightClicked != 0; }
+
 // True when a click was noted; the note is cleared either way.
-bool TakeLeftClick(Interpreter& in);
-bool TakeRightClick(Interpreter& in);
-void ClearRightClick(Interpreter& in);
-void ClearClicks(Interpreter& in);
+inline bool TakeLeftClick(Interpreter& in) {
+  const bool clicked = in.shell.leftClicked != 0;
+  in.shell.leftClicked = 0;
+  return clicked;
+}
+
+inline bool TakeRightClick(Interpreter& in) {
+  const bool clicked = in.shell.rightClicked != 0;
+  in.shell.rightClicked = 0;
+  return clicked;
+}
+
+inline void ClearRightClick(Interpreter& in) { in.shell.rightClicked = 0; }
+
+inline void ClearClicks(Interpreter& in) {
+  in.shell.leftClicked = 0;
+  in.shell.rightClicked = 0;
+}
 
 // What a wait drops as it begins, so that input made before it cannot end
 // it. The queued left-button releases always go; the defaults are those of

@@ -275,38 +275,50 @@ bool RunKeptStatement(Interpreter& in, const DecodeEntry& entry) {
   return false;
 }
 
+namespace {
+
+// The handlers of the commands whose whole statements can be kept, as the
+// interpreter's command table has them.
+struct KeepableCommands {
+  explicit KeepableCommands(const Interpreter& in)
+      : mov(FindCommand(in, "mov")),
+        add(FindCommand(in, "add")),
+        sub(FindCommand(in, "sub")),
+        inc(FindCommand(in, "inc")),
+        dec(FindCommand(in, "dec")),
+        condition(FindCommand(in, "if")),
+        notCondition(FindCommand(in, "notif")),
+        jump(FindCommand(in, "goto")),
+        call(FindCommand(in, "gosub")) {}
+  CommandHandler mov, add, sub, inc, dec, condition, notCondition, jump, call;
+};
+
+}  // namespace
+
 void KeepStatement(Interpreter& in, DecodeCache& cache, int32_t start) {
   DecodeEntry* command = cache.CommandAt(start);
   if (!command || command->statement || !MayKeepStatement(in.script, command->statementRuns)) return;
   if (++command->statementRuns < in.script.runsBeforeKeepingStatements) return;
-  const CommandHandler kMov = FindCommand(in, "mov");
-  const CommandHandler kAdd = FindCommand(in, "add");
-  const CommandHandler kIf = FindCommand(in, "if");
-  const CommandHandler kNotIf = FindCommand(in, "notif");
-  const CommandHandler kSub = FindCommand(in, "sub");
-  const CommandHandler kInc = FindCommand(in, "inc");
-  const CommandHandler kDec = FindCommand(in, "dec");
-  const CommandHandler kGoto = FindCommand(in, "goto");
-  const CommandHandler kGosub = FindCommand(in, "gosub");
+  const KeepableCommands c(in);
   KeptStatement kept;
   Outcome outcome = Outcome::Never;
   const CommandHandler handler = command->handler;
-  if (handler == kMov && ByteAt(in.script, SkipBlankBytes(in.script, command->end)) == '?') {
+  if (handler == c.mov && ByteAt(in.script, SkipBlankBytes(in.script, command->end)) == '?') {
     kept.kind = KeptStatement::Kind::AssignElement;
     outcome = KeepElementAssignment(in, cache, *command, kept);
-  } else if (handler == kMov || handler == kAdd || handler == kSub) {
-    kept.kind = handler == kMov   ? KeptStatement::Kind::Assign
-                : handler == kAdd ? KeptStatement::Kind::Add
-                                  : KeptStatement::Kind::Sub;
+  } else if (handler == c.mov || handler == c.add || handler == c.sub) {
+    kept.kind = handler == c.mov   ? KeptStatement::Kind::Assign
+                : handler == c.add ? KeptStatement::Kind::Add
+                                   : KeptStatement::Kind::Sub;
     outcome = KeepAssignment(in, cache, *command, kept);
-  } else if (handler == kGoto || handler == kGosub) {
-    kept.kind = handler == kGoto ? KeptStatement::Kind::Goto : KeptStatement::Kind::Gosub;
+  } else if (handler == c.jump || handler == c.call) {
+    kept.kind = handler == c.jump ? KeptStatement::Kind::Goto : KeptStatement::Kind::Gosub;
     outcome = KeepJump(in, *command, kept);
-  } else if (handler == kInc || handler == kDec) {
-    kept.kind = handler == kInc ? KeptStatement::Kind::Inc : KeptStatement::Kind::Dec;
+  } else if (handler == c.inc || handler == c.dec) {
+    kept.kind = handler == c.inc ? KeptStatement::Kind::Inc : KeptStatement::Kind::Dec;
     outcome = KeepStep(in, *command, kept);
-  } else if (handler == kIf || handler == kNotIf) {
-    kept.kind = handler == kIf ? KeptStatement::Kind::If : KeptStatement::Kind::NotIf;
+  } else if (handler == c.condition || handler == c.notCondition) {
+    kept.kind = handler == c.condition ? KeptStatement::Kind::If : KeptStatement::Kind::NotIf;
     outcome = KeepCondition(in, cache, *command, kept);
   }
   if (outcome == Outcome::Kept) {

@@ -33,8 +33,6 @@ bool FireTrap(Interpreter& in, std::string& label, int& state) {
   return true;
 }
 
-}  // namespace
-
 void PollTraps(Interpreter& in) {
   TrapState& traps = in.script.traps;
   if (traps.timerTrapActive) {
@@ -59,13 +57,13 @@ void PollTraps(Interpreter& in) {
   if (event && FireTrap(in, traps.label, traps.state)) ClearClicks(in);
 }
 
-namespace {
-
 void SkipComment(ScriptState& script) {
   for (uint8_t c = CurrentUByte(script); c != 0 && c != '\n'; c = CurrentUByte(script)) {
     ++script.position;
   }
 }
+
+}  // namespace
 
 // Read marks: one bit per script byte. Meeting a statement not read before
 // ends skip mode.
@@ -79,18 +77,14 @@ void MarkReadInto(Interpreter& in, int32_t position) {
   if (inside) marks[byte] |= bit;
 }
 
-}  // namespace
+namespace {
 
 // Without marks (nothing keeps them) there is nothing to do: asked inline.
 inline void MarkRead(Interpreter& in, int32_t position) {
   if (!in.persist.readMarks.empty()) MarkReadInto(in, position);
 }
 
-namespace {
-
 bool IsSeparator(uint8_t c) { return IsBlank(c) || c == '\n' || c == ':' || c == '~'; }
-
-}  // namespace
 
 // Blanks, line ends, ':' and '~' are statements of one byte and a comment is
 // a statement that runs to its line end; none of them changes anything but
@@ -113,7 +107,13 @@ void SkipSeparators(Interpreter& in) {
   }
 }
 
-void MarkStatementRead(Interpreter& in) { MarkRead(in, in.script.position); }
+}  // namespace
+
+void ApproachStatement(Interpreter& in) {
+  in.platform.StatementSlice();
+  PollTraps(in);
+  SkipSeparators(in);
+}
 
 namespace {
 

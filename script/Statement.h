@@ -3,20 +3,26 @@
 // either the text segment or the command.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "core/Interpreter.h"
 
 namespace qandor {
 
-struct Interpreter;
-
-// Fires the click or timer trap whose event has come (one of the steps
-// before every statement).
-void PollTraps(Interpreter& in);
-// Passes blanks, line ends, ':', '~' and comments up to the next statement,
-// setting the read mark each would have set.
-void SkipSeparators(Interpreter& in);
-// The read mark of the statement at the script position.
-void MarkStatementRead(Interpreter& in);
+// The script's part of the work before a statement, in this order: the
+// platform's slice (events, clock, yield), the click or timer trap whose
+// event has come, and the separators up to the statement (blanks, line
+// ends, ':', '~' and comments, each with the read mark it would have set).
+void ApproachStatement(Interpreter& in);
+// Sets the read mark of the script byte at `position`; meeting a statement
+// not read before ends skip mode (with read marks tested).
+void MarkReadInto(Interpreter& in, int32_t position);
+// The read mark of the statement at the script position. Without read marks
+// (nothing keeps them) there is nothing to do, so it is asked inline.
+inline void MarkStatementRead(Interpreter& in) {
+  if (!in.persist.readMarks.empty()) MarkReadInto(in, in.script.position);
+}
 // Collects one text segment from the script position: up to the line end, or
 // through the first click wait when textgosub is on. Variables are expanded.
 std::string BuildTextSegment(Interpreter& in);
