@@ -9,14 +9,6 @@ void TimerTable::Set(uint32_t id, uint32_t periodMs, uint64_t now) {
   timers_[id] = Timer{period, now + period};
 }
 
-std::optional<uint64_t> TimerTable::NextDue() const {
-  std::optional<uint64_t> next;
-  for (const auto& [id, timer] : timers_) {
-    if (!next || timer.due < *next) next = timer.due;
-  }
-  return next;
-}
-
 std::optional<uint64_t> TimerTable::LastTickBefore(uint64_t stop) const {
   std::optional<uint64_t> last;
   for (const auto& [id, timer] : timers_) {
@@ -25,15 +17,6 @@ std::optional<uint64_t> TimerTable::LastTickBefore(uint64_t stop) const {
     if (!last || tick > *last) last = tick;
   }
   return last;
-}
-
-void TimerTable::PostDue(uint64_t now, MessageQueue& queue) {
-  for (auto& [id, timer] : timers_) {
-    if (timer.due > now) continue;
-    queue.PostTimerTick(id);
-    timer.due += timer.period;
-    if (timer.due <= now) timer.due = now + timer.period;
-  }
 }
 
 void TimerTable::PostDueKeepingPhase(uint64_t now, MessageQueue& queue) {

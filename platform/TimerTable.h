@@ -46,4 +46,23 @@ class TimerTable {
   std::map<uint32_t, Timer> timers_;
 };
 
+// The two calls of every sleep step are inline: a headless run makes them
+// for each millisecond it passes.
+inline std::optional<uint64_t> TimerTable::NextDue() const {
+  std::optional<uint64_t> next;
+  for (const auto& [id, timer] : timers_) {
+    if (!next || timer.due < *next) next = timer.due;
+  }
+  return next;
+}
+
+inline void TimerTable::PostDue(uint64_t now, MessageQueue& queue) {
+  for (auto& [id, timer] : timers_) {
+    if (timer.due > now) continue;
+    queue.PostTimerTick(id);
+    timer.due += timer.period;
+    if (timer.due <= now) timer.due = now + timer.period;
+  }
+}
+
 }  // namespace qandor
