@@ -1,3 +1,4 @@
+// The start of an input wait (what it drops, in which order) and taking and clearing clicks.
 #include <gtest/gtest.h>
 
 #include "app/WiredInterpreter.h"

@@ -1,3 +1,4 @@
+// The byte readers, writers and appenders: byte order, sign, alignment, neighbouring bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>

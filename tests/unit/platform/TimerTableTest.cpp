@@ -1,3 +1,4 @@
+// The window timers of both backends: minimum periods, due ticks, late timers, 64-bit times.
 #include <gtest/gtest.h>
 
 #include <vector>
