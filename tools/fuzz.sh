@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 QANDOR_WITH_FUZZ=1 bash tools/setup.sh >/dev/null
 CC=clang CXX=clang++ cmake -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQANDOR_FUZZ=ON -DQANDOR_SANITIZE=ON -DQANDOR_BENCH=OFF >/dev/null
+  -DQANDOR_FUZZ=ON -DQANDOR_SANITIZE=ON -DQANDOR_BENCH=OFF \
+  -DQANDOR_HEADER_CHECKS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 # Every unit test under the address and undefined-behaviour sanitizers; the
 # clang build must also hold the same Shift-JIS message bytes as the GCC one.
