@@ -25,7 +25,8 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
   # huge block (FFmpeg's allocations are capped far below this).
   limits=()
   case $name in fuzz_media | fuzz_video) limits=(-malloc_limit_mb=512) ;; esac
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "${limits[@]}" -print_final_stats=0 "${dirs[@]}" \
+  # An input that hangs fails the target within a minute, not twenty.
+  "$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 "${limits[@]}" -print_final_stats=0 "${dirs[@]}" \
     >"build-fuzz/$name.log" 2>&1 || { echo "FAILED: $name"; tail -40 "build-fuzz/$name.log"; status=1; }
 done
 exit $status

@@ -1,7 +1,10 @@
 // A MIDI file of arbitrary bytes: the look-through over it must never read
-// outside it, and the synthesiser, asked to loop the file as a game's music
-// whatever the look-through said, must keep handing back sound or end: never
-// spin inside one read.
+// outside it, and the synthesiser, asked to loop a file the look-through
+// passed as a game's music, must keep handing back sound or end: never spin
+// inside one read. The synthesiser is given only such files, as the game's
+// music player gives it (MidiSynth::Open): FluidSynth itself spins inside
+// its first render on some files the look-through refuses (the seed
+// hang-in-synth.mid is one).
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,7 +22,7 @@ using namespace qandor;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy of exactly the input's size, so the sanitizer sees any overrun.
   std::vector<uint8_t> bytes(data, data + size);
-  MidiFileProblem(bytes.data(), bytes.size());
+  const bool passed = MidiFileProblem(bytes.data(), bytes.size()).empty();
 
   // Without a SoundFont only the look-through is fuzzed.
   static const std::shared_ptr<MidiSynth> synth = [] {
@@ -32,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fd >= 0) close(fd);
     return std::string(pattern);
   }();
-  if (!synth) return 0;
+  if (!synth || !passed) return 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
