@@ -204,4 +204,8 @@ bool ArchiveHoldsFile(Interpreter& in, std::string_view sjisName) {
   return FindArchiveEntry(in, sjisName, entry) >= 0;
 }
 
+bool GameHasFile(Interpreter& in, const std::string& sjisName) {
+  return IsRegularFile(ResolvePath(sjisName)) || ArchiveHoldsFile(in, sjisName);
+}
+
 }  // namespace qandor

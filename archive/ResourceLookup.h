@@ -41,5 +41,7 @@ bool ExtractToWorkFile(Interpreter& in, std::string& name);
 
 // True when an archive in use holds the file (loose files are not consulted).
 bool ArchiveHoldsFile(Interpreter& in, std::string_view sjisName);
+// True when the game has the file: loose (a regular file) or in an archive.
+bool GameHasFile(Interpreter& in, const std::string& sjisName);
 
 }  // namespace qandor

@@ -11,7 +11,6 @@
 #include "graphics/Effects.h"
 #include "graphics/ImageTag.h"
 #include "input/Wait.h"
-#include "platform/Paths.h"
 #include "sound/Sound.h"
 #include "text/TextWindow.h"
 
@@ -334,10 +333,6 @@ void LookbackViewer::End() {
   RunEffect(in_, e.windowEffectBase, e.windowEffectDuration, mask);
 }
 
-bool GamePicturePresent(Interpreter& in, const std::string& name) {
-  return IsRegularFile(ResolvePath(name)) || ArchiveHoldsFile(in, name);
-}
-
 }  // namespace
 
 int ShowLookback(Interpreter& in) {
@@ -354,7 +349,7 @@ void LoadDefaultLookbackButtons(Interpreter& in) {
   load.optionalLoad = 1;
   for (int i = 0; i < 4; ++i) {
     // A game without these pictures shows no buttons.
-    if (GamePicturePresent(in, kFiles[i])) LoadImageTag(in, h.buttons[i], kFiles[i]);
+    if (GameHasFile(in, kFiles[i])) LoadImageTag(in, h.buttons[i], kFiles[i]);
   }
   load.optionalLoad = optional;
 }

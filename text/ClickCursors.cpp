@@ -5,16 +5,8 @@
 #include "archive/ResourceLookup.h"
 #include "core/Interpreter.h"
 #include "graphics/ImageTag.h"
-#include "platform/Paths.h"
 
 namespace qandor {
-namespace {
-
-bool ResourcePresent(Interpreter& in, const std::string& name) {
-  return IsRegularFile(ResolvePath(name)) || ArchiveHoldsFile(in, name);
-}
-
-}  // namespace
 
 void LoadDefaultCursors(Interpreter& in) {
   static const char* const kTags[2] = {":l/3,160,2;cursor0.bmp", ":l/3,160,2;cursor1.bmp"};
@@ -23,8 +15,8 @@ void LoadDefaultCursors(Interpreter& in) {
     ClickCursor& cursor = in.text.click.cursors[i];
     cursor.cursorImage.ResetImage();
     const std::string file = kFiles[i];
-    const bool present = ResourcePresent(in, file) ||
-                         (in.graphics.pictureLoad.jpegMode && ResourcePresent(in, JpegModeName(file)));
+    const bool present =
+        GameHasFile(in, file) || (in.graphics.pictureLoad.jpegMode && GameHasFile(in, JpegModeName(file)));
     // A game without cursor pictures simply shows no cursor.
     if (present) LoadImageTag(in, cursor.cursorImage, kTags[i]);
     cursor.cursorRelative = 1;
